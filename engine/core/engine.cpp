@@ -1,0 +1,130 @@
+#include "engine/core/engine.h"
+
+#include "engine/core/application.h"
+#include "engine/core/log.h"
+#include "engine/storage/key_value_store.h"
+
+#include <algorithm>
+#include <cassert>
+#include <chrono>
+#include <thread>
+
+namespace engine {
+namespace {
+Engine* currentEngine = nullptr;
+constexpr int kMaxFixedStepsPerFrame = 8;  // a long frame catches up at most 0.16 s of physics
+}  // namespace
+
+Engine& Engine::Current() {
+    assert(currentEngine && "no engine is running");
+    return *currentEngine;
+}
+bool Engine::Exists() { return currentEngine != nullptr; }
+
+Engine::Engine(EngineConfig cfg) : config(std::move(cfg)), rng(config.seed) {
+    assert(!currentEngine && "only one engine at a time");
+    currentEngine = this;
+    clock.unscaledDeltaTime = config.frameTime;
+    world = std::make_unique<World>(clock);
+    store = std::make_unique<KeyValueStore>();
+    if (!config.dataDir.empty()) {
+        std::string error;
+        if (!store->Open(config.dataDir + "/store.sqlite", error)) Log::Error("Key-value store: {}", error);
+    }
+    Application::Reset(config.appVersion, config.developmentBuild);
+}
+
+Engine::~Engine() {
+    Shutdown();
+    world->DestroyAll();
+    for (auto it = modules.rbegin(); it != modules.rend(); ++it) (*it)->Shutdown();
+    modules.clear();
+    world.reset();
+    store.reset();
+    currentEngine = nullptr;
+}
+
+void Engine::RunFrame(float realSeconds) {
+    // 1. clock
+    clock.unscaledDeltaTime = realSeconds;
+    clock.deltaTime = realSeconds * clock.timeScale;
+    clock.now += clock.deltaTime;
+    clock.realNow += realSeconds;
+    clock.frameCount += 1;
+    // 2. input
+    Keyboard::BeginFrame();
+    for (auto& m : modules) m->BeginFrame();
+    // 3. starts
+    world->RunPendingStarts();
+    // 4. fixed steps
+    clock.fixedAccumulator = std::min<double>(clock.fixedAccumulator + clock.deltaTime, clock.fixedDeltaTime * kMaxFixedStepsPerFrame);
+    const float frameDelta = clock.deltaTime;
+    while (clock.fixedAccumulator >= clock.fixedDeltaTime - 1e-7) {
+        clock.fixedAccumulator -= clock.fixedDeltaTime;
+        clock.inFixedStep = true;
+        clock.deltaTime = clock.fixedDeltaTime;
+        world->CallFixedUpdate();
+        for (auto& m : modules) m->FixedStep(clock.fixedDeltaTime);
+        clock.inFixedStep = false;
+        world->RunPendingStarts();
+    }
+    clock.deltaTime = frameDelta;
+    // 5.-6. starts and per-frame work
+    world->RunPendingStarts();
+    world->CallUpdate();
+    // 7. routines
+    world->ResumeRoutines();
+    // 8. late work
+    world->CallLateUpdate();
+    // 9. end of frame
+    world->ResumeEndOfFrameRoutines();
+    // 10. destruction, 11. scene loads
+    world->ProcessDestroyQueue();
+    world->ProcessSceneRequests();
+    // 12. rendering
+    for (auto& m : modules) m->Render();
+}
+
+void Engine::Run(int64_t maxFrames) {
+    using Steady = std::chrono::steady_clock;
+    auto last = Steady::now();
+    auto nextFrame = last;
+    int64_t frames = 0;
+    while (!quitRequested && (maxFrames <= 0 || frames < maxFrames)) {
+        float dt = config.frameTime;
+        if (!config.headless) {
+            const auto now = Steady::now();
+            dt = std::clamp(std::chrono::duration<float>(now - last).count(), 1e-4f, 0.1f);
+            last = now;
+        }
+        RunFrame(dt);
+        ++frames;
+        const bool pace = config.headless ? config.paced : clock.targetFrameRate > 0;
+        if (pace) {
+            const float period = config.headless ? config.frameTime : 1.0f / static_cast<float>(clock.targetFrameRate);
+            nextFrame += std::chrono::duration_cast<Steady::duration>(std::chrono::duration<float>(period));
+            const auto now = Steady::now();
+            if (nextFrame > now) std::this_thread::sleep_until(nextFrame);
+            else nextFrame = now;
+        }
+    }
+    Shutdown();
+}
+
+void Engine::RequestQuit() { quitRequested = true; }
+
+void Engine::SetAppPaused(bool paused) {
+    world->Broadcast(&Component::OnAppPause, paused);
+    if (paused) store->Flush();
+}
+
+void Engine::SetAppFocused(bool focused) { world->Broadcast(&Component::OnAppFocus, focused); }
+
+void Engine::Shutdown() {
+    if (shutDown) return;
+    shutDown = true;
+    world->BroadcastQuit();
+    store->Flush();
+}
+
+}  // namespace engine

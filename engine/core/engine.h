@@ -1,0 +1,111 @@
+#pragma once
+// The engine: owns the world, the clock, the key-value store and the platform modules, and runs frames.
+//
+// The order of one frame (RunFrame), which every component can rely on:
+//   1. clock        frame time measured (or fixed when headless) and scaled by the time scale
+//   2. input        modules' BeginFrame: window and pointer events, the UI event system, HTTP completions
+//   3. starts       OnStart of components enabled since the last frame
+//   4. fixed steps  for every 0.02 s of scaled time due: OnFixedUpdate, then the physics step, then
+//                   contact and trigger callbacks (modules' FixedStep)
+//   5. starts       again, for components created during the fixed steps
+//   6. per-frame    OnUpdate
+//   7. routines     timed routines waiting for a frame, seconds or a condition
+//   8. late         OnLateUpdate
+//   9. end of frame routines waiting for the end of the frame
+//  10. destruction  objects and components whose destruction was asked for this frame
+//  11. scene loads  requested this frame, with their scene-loaded notifications
+//  12. rendering    modules' Render (nothing when headless without offscreen rendering)
+#include "engine/core/resources.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+namespace engine {
+
+class KeyValueStore;
+
+// A platform piece plugged into the frame (window and input, physics, rendering, audio, HTTP).
+class EngineModule {
+public:
+    virtual ~EngineModule() = default;
+    virtual void BeginFrame() {}
+    virtual void FixedStep(float dt) {}
+    virtual void Render() {}
+    virtual void Shutdown() {}
+};
+
+struct EngineConfig {
+    bool headless = true;
+    bool paced = false;              // headless: sleep so frames take `frameTime` of real time
+    float frameTime = 1.0f / 60.0f;  // headless frame time in seconds
+    std::string dataDir;             // store and log; empty: no store file (in memory)
+    uint64_t seed = 1;
+    std::string appVersion = "0.1.0";
+    bool developmentBuild = true;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static bool Exists();
+
+    const EngineConfig& Config() const { return config; }
+    World& GetWorld() { return *world; }
+    Clock& GetClock() { return clock; }
+    KeyValueStore& Store() { return *store; }
+    std::mt19937_64& RandomGenerator() { return rng; }
+    std::map<std::string, TemplateFactory>& Templates() { return templates; }
+
+    // Modules run in the order added; the engine owns them.
+    template <typename T>
+    T* AddModule(std::unique_ptr<T> module) {
+        T* raw = module.get();
+        modules.push_back(std::move(module));
+        moduleIndex[typeid(T)] = raw;
+        return raw;
+    }
+    template <typename T>
+    T* GetModule() const {
+        auto it = moduleIndex.find(typeid(T));
+        return it == moduleIndex.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
+    // One frame of `realSeconds` (the unscaled frame time).
+    void RunFrame(float realSeconds);
+    // Runs frames until quit (or `maxFrames` when positive). Headless frames use the configured frame time,
+    // paced in real time when asked; windowed frames measure real time and follow the target frame rate.
+    void Run(int64_t maxFrames = 0);
+    // Quits as the app does: quit callbacks, a flush of the store, then Run returns.
+    void RequestQuit();
+    bool QuitRequested() const { return quitRequested; }
+    // App lifecycle from the platform (window minimised, focus changes).
+    void SetAppPaused(bool paused);
+    void SetAppFocused(bool focused);
+    // Called once by Run's end or by the owner before destruction: quit callbacks and flush.
+    void Shutdown();
+
+private:
+    EngineConfig config;
+    Clock clock;
+    std::unique_ptr<World> world;
+    std::unique_ptr<KeyValueStore> store;
+    std::mt19937_64 rng;
+    std::map<std::string, TemplateFactory> templates;
+    std::vector<std::unique_ptr<EngineModule>> modules;
+    std::map<std::type_index, EngineModule*> moduleIndex;
+    bool quitRequested = false;
+    bool shutDown = false;
+};
+
+}  // namespace engine
