@@ -78,5 +78,21 @@ void to_json(engine::Json& j, const quat& q);
 void from_json(const engine::Json& j, quat& q);
 }  // namespace glm
 
-// Declares the JSON fields of a record in order; missing members keep their defaults.
-#define TWOFOLD_JSON_FIELDS(Type, ...) NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Type, __VA_ARGS__)
+// Declares the JSON fields of a record in order (at namespace scope, beside the record); missing members
+// keep their defaults, members of the wrong kind are a JsonShapeError.
+#define TWOFOLD_JSON_TO_(field) j[#field] = o.field;
+#define TWOFOLD_JSON_FROM_(field) \
+    if (auto it = j.find(#field); it != j.end() && !it->is_null()) it->get_to(o.field);
+#define TWOFOLD_JSON_FIELDS(Type, ...)                                                          \
+    inline void to_json(::engine::Json& j, const Type& o) {                                     \
+        j = ::engine::Json::object();                                                           \
+        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(TWOFOLD_JSON_TO_, __VA_ARGS__))                 \
+    }                                                                                           \
+    inline void from_json(const ::engine::Json& j, Type& o) {                                   \
+        if (!j.is_object()) throw ::engine::JsonShapeError(#Type " must be a JSON object");      \
+        try {                                                                                   \
+            NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(TWOFOLD_JSON_FROM_, __VA_ARGS__))           \
+        } catch (const nlohmann::json::exception& e) {                                          \
+            throw ::engine::JsonShapeError(e.what());                                           \
+        }                                                                                       \
+    }
