@@ -2,6 +2,9 @@
 
 #include <glm/gtc/constants.hpp>
 #include <glm/gtx/euler_angles.hpp>
+#include <glm/gtx/quaternion.hpp>
+
+#include <cmath>
 
 namespace engine {
 
@@ -19,6 +22,14 @@ Vec3 EulerDegreesFromQuat(const Quat& q) {
     float x = 0, y = 0, z = 0;
     glm::extractEulerAngleYXZ(m, y, x, z);
     return glm::degrees(Vec3(x, y, z));
+}
+
+Quat LookRotation(const Vec3& forward, const Vec3& up) {
+    if (glm::length(forward) < 1e-6f) return QuatIdentity();
+    const Vec3 f = glm::normalize(forward);
+    Vec3 u = up;
+    if (glm::length(glm::cross(f, u)) < 1e-6f) u = std::abs(f.y) < 0.9f ? kUp : kForward;
+    return glm::normalize(glm::quatLookAtLH(f, u));
 }
 
 }  // namespace engine

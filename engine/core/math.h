@@ -27,14 +27,18 @@ inline Color Lerp(const Color& a, const Color& b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
-// Conventions: y is up, the board runs along -z away from the launcher (the camera looks towards -z).
+// Conventions: x to the right, y up, z forward (away from the launcher, into the screen): a left-handed
+// frame, as the board is laid out. The renderer draws it with left-handed view and projection matrices.
 inline constexpr Vec3 kUp{0, 1, 0};
-inline constexpr Vec3 kForward{0, 0, -1};
+inline constexpr Vec3 kForward{0, 0, 1};
 inline constexpr Vec3 kRight{1, 0, 0};
 
 inline Quat QuatIdentity() { return Quat(1, 0, 0, 0); }
 // Rotation from Euler angles in degrees, applied in the order z, x, y.
 Quat QuatFromEulerDegrees(const Vec3& degrees);
 Vec3 EulerDegreesFromQuat(const Quat& q);
+// The rotation that turns +z onto `forward` with +y as close to `up` as it can be; identity for a zero
+// forward.
+Quat LookRotation(const Vec3& forward, const Vec3& up = kUp);
 
 }  // namespace engine

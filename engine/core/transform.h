@@ -37,7 +37,7 @@ public:
     Mat4 WorldToLocal() const;
     Vec3 TransformPoint(const Vec3& local) const;
     Vec3 InverseTransformPoint(const Vec3& world) const;
-    Vec3 Forward() const;  // the object's -z axis in the world
+    Vec3 Forward() const;  // the object's +z axis in the world
     Vec3 Up() const;
     Vec3 Right() const;
     void Translate(const Vec3& worldDelta) { SetPosition(Position() + worldDelta); }

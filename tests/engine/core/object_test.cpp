@@ -97,3 +97,18 @@ TEST(GameObject, FindSkipsInactiveAndDestroyedObjects) {
     GameObject::Destroy(shown);
     EXPECT_EQ(GameObject::Find("Target"), nullptr);
 }
+
+TEST(Math, LookRotationTurnsForwardOntoTheDirection) {
+    struct Case {
+        Vec3 direction;
+    };
+    for (const Case c : {Case{{0, 0, 1}}, Case{{1, 0, 0}}, Case{{0, 3, 1}}, Case{{-1, 0.5f, -2}}, Case{{0, 1, 0}}}) {
+        const Vec3 d = glm::normalize(c.direction);
+        const Vec3 f = LookRotation(d) * kForward;
+        EXPECT_NEAR(f.x, d.x, 1e-5f);
+        EXPECT_NEAR(f.y, d.y, 1e-5f);
+        EXPECT_NEAR(f.z, d.z, 1e-5f);
+    }
+    const Quat id = LookRotation({0, 0, 0});
+    EXPECT_EQ(id, QuatIdentity());
+}
