@@ -1,0 +1,10 @@
+#include "sdk/records/time_records.h"
+
+#include "sdk/records/record_reader.h"
+
+void ReadRecord(const nlohmann::json& value, TimeResponse& out) {
+    const auto& o = records::RequireObject(value);
+    records::ReadMember(o, "success", out.success);
+    records::ReadMember(o, "timestamp", out.timestamp);
+    records::ReadMember(o, "date", out.date);
+}
