@@ -36,6 +36,7 @@ Engine::Engine(EngineConfig cfg) : config(std::move(cfg)), rng(config.seed) {
 
 Engine::~Engine() {
     Shutdown();
+    for (auto& m : modules) m->BeforeTeardown();
     world->DestroyAll();
     for (auto it = modules.rbegin(); it != modules.rend(); ++it) (*it)->Shutdown();
     modules.clear();

@@ -37,6 +37,9 @@ public:
     virtual void BeginFrame() {}
     virtual void FixedStep(float dt) {}
     virtual void Render() {}
+    // The engine is going away: called while every scene object still lives, before they are destroyed.
+    virtual void BeforeTeardown() {}
+    // Called after every scene object has been destroyed.
     virtual void Shutdown() {}
 };
 
