@@ -83,6 +83,7 @@ void Engine::RunFrame(float realSeconds) {
     world->ProcessDestroyQueue();
     world->ProcessSceneRequests();
     // 12. rendering
+    for (auto& m : modules) m->BeforeRender();
     for (auto& m : modules) m->Render();
 }
 

@@ -14,7 +14,7 @@
 //   9. end of frame routines waiting for the end of the frame
 //  10. destruction  objects and components whose destruction was asked for this frame
 //  11. scene loads  requested this frame, with their scene-loaded notifications
-//  12. rendering    modules' Render (nothing when headless without offscreen rendering)
+//  12. rendering    modules' BeforeRender, then their Render (nothing draws when headless)
 #include "engine/core/resources.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -36,6 +36,8 @@ public:
     virtual ~EngineModule() = default;
     virtual void BeginFrame() {}
     virtual void FixedStep(float dt) {}
+    // Every module's BeforeRender runs before any module's Render (the UI fills its draw list here).
+    virtual void BeforeRender() {}
     virtual void Render() {}
     // The engine is going away: called while every scene object still lives, before they are destroyed.
     virtual void BeforeTeardown() {}

@@ -5,6 +5,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 namespace engine {
@@ -63,6 +64,10 @@ bool Log::OpenFile(const std::string& path) {
         s.fileLogger->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
         s.fileLogger->set_level(spdlog::level::trace);
         s.fileLogger->flush_on(spdlog::level::trace);
+        // The log may name the player; it is the owner's alone, like the store.
+        std::error_code ec;
+        std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::replace, ec);
         return true;
     } catch (const spdlog::spdlog_ex&) {
         return false;

@@ -492,6 +492,7 @@ void World::LoadNow(int buildIndex, LoadSceneMode mode) {
     activeScene = raw;
     if (auto& builder = buildList[static_cast<size_t>(buildIndex)].builder) builder(*raw);
     if (mode == LoadSceneMode::Additive && previous && previous->loaded && previous != untitled.get()) activeScene = previous;
+    Log::Info("Scene '{}' loaded (build index {}{})", raw->name, buildIndex, mode == LoadSceneMode::Additive ? ", additive" : "");
     sceneLoaded.Raise(raw, mode);
 }
 

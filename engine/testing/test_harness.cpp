@@ -1,6 +1,8 @@
 #include "engine/testing/test_harness.h"
 
+#include "engine/physics/physics.h"
 #include "engine/testing/pointer_input.h"
+#include "engine/ui/event_system.h"
 
 namespace engine::testing {
 
@@ -15,6 +17,8 @@ Harness::Harness(HarnessOptions opts) : options(std::move(opts)) {
     config.seed = options.seed;
     config.dataDir = options.dataDir;
     engine = std::make_unique<Engine>(config);
+    engine->AddModule(std::make_unique<EventSystem>());
+    Physics::Install(*engine);
 }
 
 Harness::~Harness() {

@@ -49,3 +49,22 @@ public:
 };
 
 }  // namespace engine
+
+namespace engine {
+
+// Entering and leaving: while a pointer is pressed, the event system tells the elements under it when it
+// comes over them (on the press, and when a moving press reaches them) and when it leaves them (when a
+// moving press leaves, and on the release). Every element on the path from the hit element up to the
+// root that implements the interface is told.
+class IPointerEnterHandler {
+public:
+    virtual ~IPointerEnterHandler() = default;
+    virtual void OnPointerEnter(const PointerEventData& eventData) = 0;
+};
+class IPointerExitHandler {
+public:
+    virtual ~IPointerExitHandler() = default;
+    virtual void OnPointerExit(const PointerEventData& eventData) = 0;
+};
+
+}  // namespace engine

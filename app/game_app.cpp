@@ -1,0 +1,131 @@
+#include "app/game_app.h"
+
+#include "app/scene_list.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/application.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/physics/physics.h"
+#include "engine/render/screenshot.h"
+#include "engine/storage/key_value_store.h"
+#include "engine/ui/event_system.h"
+#include "engine/window/window.h"
+#include "platform/http/http_client.h"
+#include "platform/http/http_pump_module.h"
+#include "sdk/api/api_connection.h"
+#include "sdk/api/deployment_settings.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#ifndef TWOFOLD_APP_VERSION
+#define TWOFOLD_APP_VERSION "0.0.0"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Creates the data folder (owner only) and checks that it can be written. Empty on success.
+std::string PrepareDataFolder(const std::string& folder) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return "cannot create it: " + ec.message();
+    if (!fs::is_directory(folder, ec)) return "it is not a folder";
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
+    if (access(folder.c_str(), W_OK | X_OK) != 0) return "it is not writable";
+    return {};
+}
+
+bool DevelopmentBuild() {
+#ifdef TWOFOLD_DEVELOPMENT_BUILD
+    return true;
+#else
+    return false;
+#endif
+}
+
+}  // namespace
+
+int RunGame(const AppOptions& options) {
+    const std::string dataDir = options.dataDir.empty() ? DefaultDataFolder() : options.dataDir;
+    if (std::string problem = PrepareDataFolder(dataDir); !problem.empty()) {
+        std::fprintf(stderr, "twofold: cannot use the data folder %s: %s\n", dataDir.c_str(), problem.c_str());
+        return 2;
+    }
+    if (!engine::Log::OpenFile(dataDir + "/twofold.log")) {
+        std::fprintf(stderr, "twofold: cannot write the log %s/twofold.log\n", dataDir.c_str());
+        return 2;
+    }
+    engine::LogLevel level = engine::LogLevel::Info;
+    engine::Log::ParseLevel(options.logLevel, level);
+    engine::Log::SetMinimumLevel(level);
+
+    ZenkoSDK::DeploymentSettings deployment;
+    if (!options.settingsFile.empty()) {
+        auto loaded = ZenkoSDK::DeploymentSettings::LoadFromFile(options.settingsFile);
+        if (!loaded.ok) {
+            std::fprintf(stderr, "twofold: settings %s: %s\n", options.settingsFile.c_str(), loaded.error.c_str());
+            return 4;
+        }
+        deployment = loaded.settings;
+    }
+
+    engine::EngineConfig config;
+    config.headless = options.headless;
+    config.paced = options.headless && !options.unpaced;
+    config.frameTime = options.frameTime;
+    config.dataDir = dataDir;
+    config.seed = options.seedGiven ? options.seed
+                                    : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    config.appVersion = TWOFOLD_APP_VERSION;
+    config.developmentBuild = DevelopmentBuild();
+    engine::Engine engine(config);
+    if (!engine.Store().IsPersistent()) {
+        std::fprintf(stderr, "twofold: cannot open the key-value store in %s\n", dataDir.c_str());
+        return 2;
+    }
+    engine::Log::Info("Twofold {} starting (seed {}, data in {})", config.appVersion, config.seed, dataDir);
+
+    // Modules run in this order each frame: window input, HTTP completions, UI events, then physics;
+    // the UI fills its draw list before the window module renders it.
+    if (!options.headless) {
+        engine::WindowSettings window;
+        const char* driver = std::getenv("SDL_VIDEODRIVER");
+        if (options.offscreen || (driver && std::string(driver) == "offscreen")) window.surface = engine::WindowSurface::Offscreen;
+        std::string error;
+        if (!engine::Window::Install(engine, window, &error)) {
+            std::fprintf(stderr, "twofold: no window: %s (use --headless to run without one)\n", error.c_str());
+            return 3;
+        }
+    }
+    platform::HttpPumpModule::Install(engine);
+    engine.AddModule(std::make_unique<engine::EventSystem>());
+    engine::Physics::Install(engine);
+    engine::AudioSettings audio;
+    audio.openDevice = !options.headless;
+    engine.AddModule(std::make_unique<engine::AudioSystem>(audio));
+
+    if (!deployment.baseUrl.empty()) {
+        platform::HttpClient::Instance().Configure(deployment.MakeHttpSettings());
+        ZenkoSDK::ApiConnection::Configure(deployment.baseUrl, deployment.secret);
+    }
+    if (!options.screenshotFile.empty()) engine::Screenshot::Request(options.screenshotFile, options.screenshotFrame);
+    engine::Application::SetAbsoluteURL(options.deepLink);
+
+    StartOptions start;
+    start.scene = options.scene;
+    start.autoplay = options.autoplay;
+    start.deployment = deployment;
+    if (!RegisterGame(start)) return 4;
+    engine.Run(options.frames);
+    engine::Log::Info("Twofold quits after {} frames", engine::Time::FrameCount());
+    platform::HttpClient::Instance().Shutdown();
+    return 0;
+}

@@ -1,0 +1,208 @@
+#include "engine/render/gl/gl_context.h"
+
+#include "engine/core/log.h"
+#include "engine/core/resources.h"
+#include "engine/render/builtin_sprites.h"
+#include "engine/render/mesh.h"
+
+#include <cstddef>
+#include <filesystem>
+
+namespace engine::gl {
+namespace {
+GLuint Compile(GLenum stage, const std::string& source, std::string& error) {
+    GLuint shader = glCreateShader(stage);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        error = log;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+}  // namespace
+
+bool Program::Build(const char* name, const char* vertexSource, const char* fragmentSource, bool gles, std::string& error) {
+    // ES: positions need full precision (mediump vertices z-fight); colours in fragments do not.
+    const std::string vertexHeader = gles ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
+    const std::string header = gles ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertexHeader + vertexSource, error);
+    if (!vs) {
+        error = fmt::format("shader '{}' (vertex): {}", name, error);
+        return false;
+    }
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, header + fragmentSource, error);
+    if (!fs) {
+        glDeleteShader(vs);
+        error = fmt::format("shader '{}' (fragment): {}", name, error);
+        return false;
+    }
+    id = glCreateProgram();
+    glAttachShader(id, vs);
+    glAttachShader(id, fs);
+    glLinkProgram(id);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(id, sizeof log, nullptr, log);
+        error = fmt::format("shader '{}' (link): {}", name, log);
+        return false;
+    }
+    return true;
+}
+
+Program::~Program() {
+    if (id) glDeleteProgram(id);
+}
+
+GLint Program::Location(const char* uniform) {
+    auto it = locations.find(uniform);
+    if (it != locations.end()) return it->second;
+    const GLint loc = glGetUniformLocation(id, uniform);
+    locations.emplace(uniform, loc);
+    return loc;
+}
+
+MeshCache::~MeshCache() {
+    for (auto& [key, m] : meshes) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+}
+
+const GpuMesh& MeshCache::Get(const std::shared_ptr<Mesh>& mesh) {
+    GpuMesh& m = meshes[mesh->Id()];
+    if (m.vao && m.version == mesh->Version()) return m;
+    if (!m.vao) {
+        glGenVertexArrays(1, &m.vao);
+        glGenBuffers(1, &m.vbo);
+        glGenBuffers(1, &m.ibo);
+    }
+    m.mesh = mesh;
+    m.version = mesh->Version();
+    m.indexCount = static_cast<GLsizei>(mesh->indices.size());
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(MeshVertex)), mesh->vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)), mesh->indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glBindVertexArray(0);
+    return m;
+}
+
+void MeshCache::Collect() {
+    for (auto it = meshes.begin(); it != meshes.end();) {
+        if (it->second.mesh.expired()) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ibo);
+            it = meshes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+GLuint UploadTexture(const Image& image, bool mipmaps) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    return id;
+}
+
+TextureCache::~TextureCache() {
+    for (auto& [path, t] : textures)
+        if (t.id != white) glDeleteTextures(1, &t.id);
+    if (white) glDeleteTextures(1, &white);
+}
+
+GLuint TextureCache::White() {
+    if (!white) white = UploadTexture(*BuiltinSprites::Make("sprites/white.png"), false);
+    return white;
+}
+
+const GpuTexture& TextureCache::Get(const std::string& assetPath) {
+    auto it = textures.find(assetPath);
+    if (it != textures.end()) return it->second;
+    std::optional<Image> image;
+    const std::string file = Resources::AssetPath(assetPath);
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec)) {
+        std::string error;
+        image = Image::Load(file, &error);
+        if (!image) Log::Warning("Sprite '{}': {}", assetPath, error);
+    }
+    if (!image) image = BuiltinSprites::Make(assetPath);
+    GpuTexture& t = textures[assetPath];
+    if (!image) {
+        Log::Warning("Sprite '{}' was not found; drawing it plain", assetPath);
+        t = {White(), 4, 4};  // shared with White(); freed once, by the destructor
+        return t;
+    }
+    t = {UploadTexture(*image, true), image->width, image->height};
+    return t;
+}
+
+DynamicBuffer::DynamicBuffer() {
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(DynamicVertex), reinterpret_cast<void*>(offsetof(DynamicVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(DynamicVertex), reinterpret_cast<void*>(offsetof(DynamicVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(DynamicVertex), reinterpret_cast<void*>(offsetof(DynamicVertex, color)));
+    glBindVertexArray(0);
+}
+
+DynamicBuffer::~DynamicBuffer() {
+    glDeleteVertexArrays(1, &vao);
+    glDeleteBuffers(1, &vbo);
+}
+
+void DynamicBuffer::Draw(const std::vector<DynamicVertex>& vertices) {
+    if (vertices.empty()) return;
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    const size_t bytes = vertices.size() * sizeof(DynamicVertex);
+    if (bytes > capacity) {
+        capacity = bytes * 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+    glBindVertexArray(0);
+}
+
+void AppendQuad(std::vector<DynamicVertex>& out, const Vec3 c[4], const Color& color, Vec2 uvMin, Vec2 uvMax) {
+    const Vec2 uv[4] = {{uvMin.x, uvMin.y}, {uvMax.x, uvMin.y}, {uvMax.x, uvMax.y}, {uvMin.x, uvMax.y}};
+    for (int i : {0, 1, 2, 0, 2, 3}) out.push_back({c[i], uv[i], color});
+}
+
+}  // namespace engine::gl

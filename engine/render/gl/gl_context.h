@@ -1,0 +1,101 @@
+#pragma once
+// GPU-side caches and helpers of the renderer: shader programs, uploaded meshes and textures, and a
+// streaming vertex buffer for sprites, particles, trails and the UI. Private to engine/render.
+#include "engine/core/math.h"
+#include "engine/render/gl/gl.h"
+#include "engine/render/image.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+class Mesh;
+}
+
+namespace engine::gl {
+
+class Program {
+public:
+    // Compiles the two stages with the version line of the context (ES 3.0 or desktop 3.3 core).
+    bool Build(const char* name, const char* vertexSource, const char* fragmentSource, bool gles, std::string& error);
+    ~Program();
+    void Use() const { glUseProgram(id); }
+    GLint Location(const char* uniform);
+    void Set(const char* uniform, int v) { glUniform1i(Location(uniform), v); }
+    void Set(const char* uniform, float v) { glUniform1f(Location(uniform), v); }
+    void Set(const char* uniform, const Vec2& v) { glUniform2f(Location(uniform), v.x, v.y); }
+    void Set(const char* uniform, const Vec3& v) { glUniform3f(Location(uniform), v.x, v.y, v.z); }
+    void Set(const char* uniform, const Color& c) { glUniform4f(Location(uniform), c.r, c.g, c.b, c.a); }
+    void Set(const char* uniform, const Mat4& m) { glUniformMatrix4fv(Location(uniform), 1, GL_FALSE, &m[0][0]); }
+    void Set(const char* uniform, const glm::mat3& m) { glUniformMatrix3fv(Location(uniform), 1, GL_FALSE, &m[0][0]); }
+
+private:
+    GLuint id = 0;
+    std::unordered_map<std::string, GLint> locations;
+};
+
+struct GpuMesh {
+    std::weak_ptr<Mesh> mesh;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+    uint64_t version = 0;
+};
+
+class MeshCache {
+public:
+    ~MeshCache();
+    // Uploads on first use and after the mesh changed.
+    const GpuMesh& Get(const std::shared_ptr<Mesh>& mesh);
+    // Frees the buffers of meshes that no longer exist.
+    void Collect();
+
+private:
+    std::unordered_map<uint64_t, GpuMesh> meshes;
+};
+
+struct GpuTexture {
+    GLuint id = 0;
+    int width = 0, height = 0;
+};
+
+GLuint UploadTexture(const Image& image, bool mipmaps);
+
+// Images under assets/ by path, with the built-in sprites standing in for missing files and white for
+// the rest (logged once per path).
+class TextureCache {
+public:
+    ~TextureCache();
+    const GpuTexture& Get(const std::string& assetPath);
+    GLuint White();
+
+private:
+    std::map<std::string, GpuTexture> textures;
+    GLuint white = 0;
+};
+
+struct DynamicVertex {
+    Vec3 position;
+    Vec2 uv;
+    Color color;
+};
+
+// Vertices streamed each draw (triangles).
+class DynamicBuffer {
+public:
+    DynamicBuffer();
+    ~DynamicBuffer();
+    void Draw(const std::vector<DynamicVertex>& vertices);
+
+private:
+    GLuint vao = 0, vbo = 0;
+    size_t capacity = 0;
+};
+
+// Appends the two triangles of a quad given by corners in counter-clockwise order from bottom-left.
+void AppendQuad(std::vector<DynamicVertex>& out, const Vec3 corners[4], const Color& color, Vec2 uvMin = {0, 0}, Vec2 uvMax = {1, 1});
+
+}  // namespace engine::gl

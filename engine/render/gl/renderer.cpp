@@ -1,0 +1,214 @@
+#include "engine/render/renderer.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl/renderer_impl.h"
+#include "engine/render/gl/shaders.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/screenshot.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/text_label_3d.h"
+#include "engine/render/trail_renderer.h"
+#include "engine/render/ui_draw_queue.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace engine {
+
+std::unique_ptr<Renderer> Renderer::Create(const RendererSettings& settings, std::string* error) {
+    auto impl = std::make_unique<Impl>();
+    impl->settings = settings;
+    std::string why;
+    if (!impl->Init(why)) {
+        Log::Error("Renderer: {}", why);
+        if (error) *error = why;
+        impl->Release();
+        return nullptr;
+    }
+    return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
+}
+
+Renderer::Renderer(std::unique_ptr<Impl> i) : impl(std::move(i)) {}
+
+Renderer::~Renderer() { impl->Release(); }
+
+const RenderStats& Renderer::LastStats() const { return impl->stats; }
+
+bool Renderer::Impl::Init(std::string& error) {
+    const bool gles = settings.gles;
+    if (!lit.Build("lit", gl::shaders::kLitVertex, gl::shaders::kLitFragment, gles, error)) return false;
+    if (!depth.Build("depth", gl::shaders::kDepthVertex, gl::shaders::kDepthFragment, gles, error)) return false;
+    if (!sky.Build("sky", gl::shaders::kSkyVertex, gl::shaders::kSkyFragment, gles, error)) return false;
+    if (!sprite.Build("sprite", gl::shaders::kSpriteVertex, gl::shaders::kSpriteFragment, gles, error)) return false;
+    dynamic = std::make_unique<gl::DynamicBuffer>();
+    particleCube = Mesh::Box({1, 1, 1}, 0.12f, 1);
+    glGenVertexArrays(1, &emptyVao);
+
+    if (settings.shadowMapSize > 0) {
+        glGenTextures(1, &shadowTexture);
+        glBindTexture(GL_TEXTURE_2D, shadowTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, settings.shadowMapSize, settings.shadowMapSize, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &shadowFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        shadowsReady = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (!shadowsReady) Log::Warning("Renderer: no shadow map on this device; drawing without shadows");
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    const GLenum status = glGetError();
+    if (status != GL_NO_ERROR) Log::Warning("Renderer: GL error {:#x} while starting", status);
+    return true;
+}
+
+void Renderer::Impl::Release() {
+    if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
+    if (sceneColor) glDeleteRenderbuffers(1, &sceneColor);
+    if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
+    if (resolveFbo) glDeleteFramebuffers(1, &resolveFbo);
+    if (resolveColor) glDeleteRenderbuffers(1, &resolveColor);
+    resolveFbo = resolveColor = 0;
+    if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+    if (shadowTexture) glDeleteTextures(1, &shadowTexture);
+    if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
+    sceneFbo = sceneColor = sceneDepth = shadowFbo = shadowTexture = emptyVao = 0;
+    dynamic.reset();
+}
+
+void Renderer::Impl::Gather() {
+    frame = Frame{};
+    frame.camera = Camera::Main();
+    frame.light = Light::Main();
+    if (!Engine::Exists()) return;
+    for (Component* c : Engine::Current().GetWorld().AllComponents()) {
+        if (!IsLive(c) || c->IsBeingDestroyed() || !c->IsActiveAndEnabled()) continue;
+        if (auto* m = dynamic_cast<MeshRenderer*>(c)) {
+            if (m->WillDraw()) frame.meshes.push_back(m);
+        } else if (auto* t = dynamic_cast<TextLabel3D*>(c)) {
+            if (!t->text.empty() && t->color.a > 0) frame.labels.push_back(t);
+        } else if (auto* s = dynamic_cast<SpriteRenderer*>(c)) {
+            if (s->color.a > 0) frame.sprites.push_back(s);
+        } else if (auto* p = dynamic_cast<ParticleSystem*>(c)) {
+            if (p->ParticleCount() > 0) frame.particles.push_back(p);
+        } else if (auto* tr = dynamic_cast<TrailRenderer*>(c)) {
+            if (!tr->Points().empty()) frame.trails.push_back(tr);
+        }
+    }
+}
+
+bool Renderer::Impl::EnsureSceneTarget(int width, int height) {
+    const int samples = msaaFailed ? 0 : settings.msaaSamples;
+    if (samples <= 1) return false;
+    if (sceneFbo && sceneWidth == width && sceneHeight == height && sceneSamples == samples) return true;
+    if (!sceneFbo) {
+        glGenFramebuffers(1, &sceneFbo);
+        glGenRenderbuffers(1, &sceneColor);
+        glGenRenderbuffers(1, &sceneDepth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        Log::Warning("Renderer: {}x multisampling is not available; drawing without it", samples);
+        msaaFailed = true;
+        return false;
+    }
+    sceneWidth = width, sceneHeight = height, sceneSamples = samples;
+    return true;
+}
+
+void Renderer::Impl::ResolveScene(int width, int height) {
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    if (!resolveInTwoSteps) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        if (glGetError() == GL_NO_ERROR) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            return;
+        }
+        resolveInTwoSteps = true;
+        Log::Info("Renderer: resolving multisampling through an intermediate buffer");
+    }
+    if (!resolveFbo || resolveWidth != width || resolveHeight != height) {
+        if (!resolveFbo) {
+            glGenFramebuffers(1, &resolveFbo);
+            glGenRenderbuffers(1, &resolveColor);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, resolveColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor);
+        resolveWidth = width, resolveHeight = height;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Renderer::Render(Vec2 drawableSize) {
+    Impl& r = *impl;
+    const int width = std::max(1, static_cast<int>(drawableSize.x));
+    const int height = std::max(1, static_cast<int>(drawableSize.y));
+    r.stats = RenderStats{};
+    r.Gather();
+
+    const bool msaa = r.EnsureSceneTarget(width, height);
+    if (r.frame.camera) r.RenderShadowMap();
+    glBindFramebuffer(GL_FRAMEBUFFER, msaa ? r.sceneFbo : 0);
+    glViewport(0, 0, width, height);
+    r.RenderScene(width, height);
+    if (msaa) r.ResolveScene(width, height);
+    r.RenderUI(width, height);
+    UIDrawQueue::Clear();
+    r.fonts.EndFrame();
+    if (Time::FrameCount() % 300 == 0) r.meshes.Collect();
+
+    const int64_t frameNumber = Engine::Exists() ? Time::FrameCount() : 0;
+    if (Screenshot::Wanted(frameNumber)) Screenshot::Deliver(frameNumber, ReadFrame(drawableSize));
+}
+
+Image Renderer::ReadFrame(Vec2 drawableSize) const {
+    const int width = std::max(1, static_cast<int>(drawableSize.x));
+    const int height = std::max(1, static_cast<int>(drawableSize.y));
+    Image image(width, height);
+    std::vector<uint8_t> rows(image.rgba.size());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    // GL gives the bottom row first; images keep the top row first.
+    const size_t stride = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(image.rgba.data() + static_cast<size_t>(y) * stride, rows.data() + static_cast<size_t>(height - 1 - y) * stride, stride);
+    for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+    return image;
+}
+
+}  // namespace engine

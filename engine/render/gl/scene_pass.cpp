@@ -1,0 +1,374 @@
+// The 3D part of a frame: the shadow map, the sky, opaque meshes, labels, then blended sprites,
+// transparent meshes, particles and trails.
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl/renderer_impl.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/text_label_3d.h"
+#include "engine/render/trail_renderer.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <limits>
+#include <map>
+
+namespace engine {
+namespace {
+constexpr int kLabelPixels = 160;  // rasterised line height of world labels; mipmapped for small sizes
+
+struct LightParams {
+    Vec3 direction = LightDefaults::kDirection;
+    Color color = LightDefaults::kColor;
+    float intensity = LightDefaults::kIntensity;
+    Color ambientSky = LightDefaults::kAmbientSky;
+    Color ambientGround = LightDefaults::kAmbientGround;
+    LightShadows shadows = LightShadows::Soft;
+    float shadowStrength = LightDefaults::kShadowStrength;
+};
+
+LightParams ParamsOf(const Light* light) {
+    LightParams p;
+    if (light) {
+        p.direction = light->Direction();
+        p.color = light->color;
+        p.intensity = light->intensity;
+        p.ambientSky = light->ambientSky;
+        p.ambientGround = light->ambientGround;
+        p.shadows = light->shadows;
+        p.shadowStrength = light->shadowStrength;
+    }
+    p.direction = glm::length(p.direction) > 1e-6f ? glm::normalize(p.direction) : Vec3(0, -1, 0);
+    return p;
+}
+
+void ExpandBounds(const Mat4& toSpace, const Mat4& model, const Mesh& mesh, Vec3& lo, Vec3& hi) {
+    const Vec3 a = mesh.BoundsMin(), b = mesh.BoundsMax();
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 corner{(i & 1) ? b.x : a.x, (i & 2) ? b.y : a.y, (i & 4) ? b.z : a.z};
+        const Vec3 p = Vec3(toSpace * model * Vec4(corner, 1.0f));
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+}
+
+void SetMaterial(gl::Program& p, const Material& m, gl::TextureCache& textures) {
+    switch (m.Kind()) {
+        case ShaderKind::Lit: p.Set("uMode", 0); break;
+        case ShaderKind::Unlit: p.Set("uMode", 1); break;
+        case ShaderKind::Gradient: p.Set("uMode", 2); break;
+        case ShaderKind::Sprite: p.Set("uMode", 3); break;
+    }
+    const bool hasTop = m.HasProperty("_ColorTop");
+    const Color main = m.HasProperty("_Color") ? m.GetColor("_Color") : Color{1, 1, 1, 1};
+    p.Set("uHasTop", hasTop ? 1 : 0);
+    p.Set("uColor", hasTop && m.HasProperty("_ColorBorder") ? m.GetColor("_ColorBorder") : main);
+    if (hasTop) p.Set("uColorTop", m.GetColor("_ColorTop"));
+    p.Set("uEmission", m.HasProperty("_EmissionColor") ? m.GetColor("_EmissionColor") : Color{0, 0, 0, 0});
+    if (m.Kind() == ShaderKind::Gradient) {
+        p.Set("uColor1", m.HasProperty("_Color1") ? m.GetColor("_Color1") : main);
+        p.Set("uColor2", m.HasProperty("_Color2") ? m.GetColor("_Color2") : main);
+    }
+    p.Set("uGloss", m.GetFloat("_Glossiness", 0.3f));
+    glActiveTexture(GL_TEXTURE0);
+    if (!m.Texture().empty()) {
+        glBindTexture(GL_TEXTURE_2D, textures.Get(m.Texture()).id);
+        p.Set("uHasTexture", 1);
+    } else {
+        p.Set("uHasTexture", 0);
+    }
+}
+
+void DrawMesh(gl::Program& p, gl::MeshCache& meshes, const std::shared_ptr<Mesh>& mesh, const Mat4& model) {
+    const gl::GpuMesh& g = meshes.Get(mesh);
+    p.Set("uModel", model);
+    p.Set("uNormalMatrix", glm::mat3(glm::transpose(glm::inverse(model))));
+    glBindVertexArray(g.vao);
+    glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+}
+}  // namespace
+
+void Renderer::Impl::RenderShadowMap() {
+    const LightParams light = ParamsOf(frame.light);
+    lightViewProj = Mat4(1.0f);
+    if (!shadowsReady || light.shadows == LightShadows::None) return;
+    const Vec3 up = std::abs(light.direction.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    const Mat4 lightView = glm::lookAtLH(Vec3(0), light.direction, up);
+    Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    bool anyCaster = false;
+    for (MeshRenderer* m : frame.meshes) {
+        if (m->SharedMaterial()->Kind() != ShaderKind::Lit || m->SharedMaterial()->IsTransparent()) continue;
+        if (!m->castShadows && !m->receiveShadows) continue;
+        ExpandBounds(lightView, m->GetTransform().LocalToWorld(), *m->GetMesh(), lo, hi);
+        anyCaster = anyCaster || m->castShadows;
+    }
+    if (!anyCaster) return;
+    const float margin = 0.5f;
+    // Left-handed light space: depth is +z.
+    const Mat4 projection = glm::orthoLH_NO(lo.x - margin, hi.x + margin, lo.y - margin, hi.y + margin, lo.z - margin, hi.z + margin);
+    lightViewProj = projection * lightView;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glViewport(0, 0, settings.shadowMapSize, settings.shadowMapSize);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LEQUAL);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);    // meshes are clockwise from the front in the left-handed frame
+    glCullFace(GL_FRONT);  // back faces into the map: no acne on lit faces of closed meshes
+    depth.Use();
+    depth.Set("uLightViewProj", lightViewProj);
+    for (MeshRenderer* m : frame.meshes) {
+        if (!m->castShadows || m->SharedMaterial()->Kind() != ShaderKind::Lit || m->SharedMaterial()->IsTransparent()) continue;
+        const gl::GpuMesh& g = meshes.Get(m->GetMesh());
+        depth.Set("uModel", m->GetTransform().LocalToWorld());
+        glBindVertexArray(g.vao);
+        glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+    }
+    glCullFace(GL_BACK);
+    glBindVertexArray(0);
+}
+
+void Renderer::Impl::RenderScene(int width, int height) {
+    Camera* camera = frame.camera;
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.1f, 0.1f, 0.12f, 1);
+    glClearDepthf(1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!camera) return;
+
+    // Sky.
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    sky.Use();
+    sky.Set("uTop", camera->SkyTop());
+    sky.Set("uBottom", camera->SkyBottom());
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+
+    const Mat4 viewProj = camera->ViewProjectionMatrix();
+    const Vec3 cameraPos = camera->GetTransform().Position();
+    const LightParams light = ParamsOf(frame.light);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    lit.Use();
+    lit.Set("uViewProj", viewProj);
+    lit.Set("uLightViewProj", lightViewProj);
+    lit.Set("uLightDir", light.direction);
+    lit.Set("uLightColor", Vec3(light.color.r, light.color.g, light.color.b) * light.intensity);
+    lit.Set("uAmbientSky", Vec3(light.ambientSky.r, light.ambientSky.g, light.ambientSky.b));
+    lit.Set("uAmbientGround", Vec3(light.ambientGround.r, light.ambientGround.g, light.ambientGround.b));
+    lit.Set("uCameraPos", cameraPos);
+    const bool shadowsOn = shadowsReady && light.shadows != LightShadows::None && lightViewProj != Mat4(1.0f);
+    lit.Set("uShadows", shadowsOn ? (light.shadows == LightShadows::Soft ? 2 : 1) : 0);
+    lit.Set("uShadowStrength", light.shadowStrength);
+    lit.Set("uShadowTexel", 1.0f / static_cast<float>(std::max(1, settings.shadowMapSize)));
+    lit.Set("uTexture", 0);
+    lit.Set("uShadowMap", 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glActiveTexture(GL_TEXTURE0);
+
+    // Opaque meshes.
+    std::vector<MeshRenderer*> blended;
+    for (MeshRenderer* m : frame.meshes) {
+        const Material& material = *m->SharedMaterial();
+        if (material.IsTransparent()) {
+            blended.push_back(m);
+            continue;
+        }
+        SetMaterial(lit, material, textures);
+        lit.Set("uReceiveShadows", m->receiveShadows ? 1 : 0);
+        DrawMesh(lit, meshes, m->GetMesh(), m->GetTransform().LocalToWorld());
+        ++stats.drawCalls;
+        ++stats.meshes;
+    }
+    // Cube particles: small lit cubes that shrink away.
+    for (ParticleSystem* ps : frame.particles) {
+        if (ps->renderMode != ParticleRenderMode::Cube) continue;
+        lit.Set("uMode", 0);
+        lit.Set("uHasTop", 0);
+        lit.Set("uHasTexture", 0);
+        lit.Set("uEmission", Color{0, 0, 0, 0});
+        lit.Set("uGloss", 0.3f);
+        lit.Set("uReceiveShadows", 0);
+        for (const Particle& p : ps->Particles()) {
+            const float size = ps->SizeOf(p);
+            if (size <= 1e-4f) continue;
+            Color c = ps->ColorOf(p);
+            c.a = 1;
+            lit.Set("uColor", c);
+            const Mat4 model = glm::scale(glm::rotate(glm::translate(Mat4(1.0f), p.position), glm::radians(p.spin * p.age), p.spinAxis), Vec3(size));
+            DrawMesh(lit, meshes, particleCube, model);
+            ++stats.drawCalls;
+            ++stats.particles;
+        }
+    }
+
+    // World labels, batched by text texture. Flat quads draw both sides; depth hides those facing away.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -2.0f);
+    sprite.Use();
+    sprite.Set("uViewProj", viewProj);
+    sprite.Set("uTexture", 0);
+    sprite.Set("uFill", 0);
+    sprite.Set("uCorner", 0.0f);
+    std::map<GLuint, std::vector<gl::DynamicVertex>> labelBatches;
+    for (TextLabel3D* label : frame.labels) {
+        const gl::FontCache::Text* text = fonts.Get(label->font, kLabelPixels, label->text, true);
+        if (!text || text->height <= 0) continue;
+        float h = label->fontSize;
+        float w = h * static_cast<float>(text->width) / static_cast<float>(text->height);
+        if (label->maxWidth > 0 && w > label->maxWidth) {
+            h *= label->maxWidth / w;
+            w = label->maxWidth;
+        }
+        const float x0 = label->align == TextAlign::Left ? 0 : label->align == TextAlign::Right ? -w : -w / 2;
+        const float y0 = label->valign == TextVAlign::Bottom ? 0 : label->valign == TextVAlign::Top ? -h : -h / 2;
+        const Mat4 m = label->GetTransform().LocalToWorld();
+        const Vec3 corners[4] = {Vec3(m * Vec4(x0, y0, 0, 1)), Vec3(m * Vec4(x0 + w, y0, 0, 1)), Vec3(m * Vec4(x0 + w, y0 + h, 0, 1)),
+                                 Vec3(m * Vec4(x0, y0 + h, 0, 1))};
+        gl::AppendQuad(labelBatches[text->texture], corners, label->color);
+        ++stats.labels;
+    }
+    for (auto& [texture, vertices] : labelBatches) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        dynamic->Draw(vertices);
+        ++stats.drawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+
+    // Blended things, lower sorting order first, farthest first within an order.
+    struct Blended {
+        int order;
+        float distance;
+        MeshRenderer* mesh;
+        SpriteRenderer* sprite;
+    };
+    std::vector<Blended> queue;
+    for (MeshRenderer* m : blended) queue.push_back({0, glm::distance(cameraPos, m->GetTransform().Position()), m, nullptr});
+    for (SpriteRenderer* s : frame.sprites) queue.push_back({s->sortingOrder, glm::distance(cameraPos, s->GetTransform().Position()), nullptr, s});
+    std::stable_sort(queue.begin(), queue.end(), [](const Blended& a, const Blended& b) {
+        return a.order != b.order ? a.order < b.order : a.distance > b.distance;
+    });
+    const Mat4 view = camera->ViewMatrix();
+    const Vec3 camRight{view[0][0], view[1][0], view[2][0]};
+    const Vec3 camUp{view[0][1], view[1][1], view[2][1]};
+    for (const Blended& b : queue) {
+        if (b.mesh) {
+            glEnable(GL_CULL_FACE);
+            lit.Use();
+            SetMaterial(lit, *b.mesh->SharedMaterial(), textures);
+            lit.Set("uReceiveShadows", b.mesh->receiveShadows ? 1 : 0);
+            DrawMesh(lit, meshes, b.mesh->GetMesh(), b.mesh->GetTransform().LocalToWorld());
+            ++stats.meshes;
+        } else {
+            SpriteRenderer& s = *b.sprite;
+            glDisable(GL_CULL_FACE);
+            sprite.Use();
+            sprite.Set("uFill", static_cast<int>(s.fillMethod));
+            sprite.Set("uFillAmount", std::clamp(s.fillAmount, 0.0f, 1.0f));
+            glBindTexture(GL_TEXTURE_2D, s.sprite.empty() ? textures.White() : textures.Get(s.sprite).id);
+            const Transform& t = s.GetTransform();
+            const Vec2 half = s.size * 0.5f;
+            std::vector<gl::DynamicVertex> quad;
+            if (s.billboard) {
+                const Vec3 c = t.Position();
+                const Vec3 scale = t.LossyScale();
+                const Vec3 r = camRight * half.x * scale.x, u = camUp * half.y * scale.y;
+                const Vec3 corners[4] = {c - r - u, c + r - u, c + r + u, c - r + u};
+                gl::AppendQuad(quad, corners, s.color);
+            } else {
+                const Mat4 m = t.LocalToWorld();
+                const Vec3 corners[4] = {Vec3(m * Vec4(-half.x, -half.y, 0, 1)), Vec3(m * Vec4(half.x, -half.y, 0, 1)),
+                                         Vec3(m * Vec4(half.x, half.y, 0, 1)), Vec3(m * Vec4(-half.x, half.y, 0, 1))};
+                gl::AppendQuad(quad, corners, s.color);
+            }
+            dynamic->Draw(quad);
+            ++stats.sprites;
+        }
+        ++stats.drawCalls;
+    }
+
+    // Billboard particles and trails.
+    glDisable(GL_CULL_FACE);
+    sprite.Use();
+    sprite.Set("uFill", 0);
+    std::vector<gl::DynamicVertex> vertices;
+    for (ParticleSystem* ps : frame.particles) {
+        if (ps->renderMode != ParticleRenderMode::Billboard) continue;
+        vertices.clear();
+        for (const Particle& p : ps->Particles()) {
+            const float half = ps->SizeOf(p) * 0.5f;
+            const Vec3 r = camRight * half, u = camUp * half;
+            const Vec3 corners[4] = {p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u};
+            gl::AppendQuad(vertices, corners, ps->ColorOf(p));
+            ++stats.particles;
+        }
+        glBindTexture(GL_TEXTURE_2D, textures.Get("sprites/soft_circle.png").id);
+        dynamic->Draw(vertices);
+        ++stats.drawCalls;
+    }
+    glBindTexture(GL_TEXTURE_2D, textures.White());
+    const double now = Time::Now();
+    for (TrailRenderer* trail : frame.trails) {
+        std::vector<TrailPoint> points = trail->Points();
+        const Vec3 head = trail->GetTransform().Position();
+        if (trail->emitting && glm::distance(points.back().position, head) > 1e-4f) points.push_back({head, now});
+        if (points.size() < 2) continue;
+        vertices.clear();
+        auto edge = [&](size_t i, Vec3& left, Vec3& right, Color& color) {
+            const Vec3 along = points[std::min(i + 1, points.size() - 1)].position - points[i > 0 ? i - 1 : 0].position;
+            const Vec3 toCamera = cameraPos - points[i].position;
+            Vec3 side = glm::cross(along, toCamera);
+            side = glm::length(side) > 1e-6f ? glm::normalize(side) : camRight;
+            const float age = trail->time > 0 ? std::clamp(static_cast<float>((now - points[i].time) / trail->time), 0.0f, 1.0f) : 1.0f;
+            const float width = trail->startWidth + (trail->endWidth - trail->startWidth) * age;
+            left = points[i].position - side * (width * 0.5f);
+            right = points[i].position + side * (width * 0.5f);
+            color = trail->color;
+            color.a *= 1.0f - age;
+        };
+        for (size_t i = 0; i + 1 < points.size(); ++i) {
+            Vec3 l0, r0, l1, r1;
+            Color c0, c1;
+            edge(i, l0, r0, c0);
+            edge(i + 1, l1, r1, c1);
+            const float v0 = static_cast<float>(i) / static_cast<float>(points.size() - 1);
+            const float v1 = static_cast<float>(i + 1) / static_cast<float>(points.size() - 1);
+            vertices.push_back({l0, {0, v0}, c0});
+            vertices.push_back({r0, {1, v0}, c0});
+            vertices.push_back({r1, {1, v1}, c1});
+            vertices.push_back({l0, {0, v0}, c0});
+            vertices.push_back({r1, {1, v1}, c1});
+            vertices.push_back({l1, {0, v1}, c1});
+        }
+        dynamic->Draw(vertices);
+        ++stats.drawCalls;
+    }
+
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+// The OpenGL renderer of the scene and the UI. The window module creates it once its GL context is
+// current and calls Render() in the engine's render phase; game code never touches it.
+#include "engine/core/math.h"
+#include "engine/render/image.h"
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+struct RendererSettings {
+    bool gles = false;         // the context is OpenGL ES 3.0 (else desktop OpenGL 3.3 core)
+    int msaaSamples = 4;       // 0 or 1: no multisampling
+    int shadowMapSize = 2048;  // texels per side
+};
+
+struct RenderStats {
+    int drawCalls = 0;
+    int meshes = 0;
+    int labels = 0;
+    int sprites = 0;
+    int particles = 0;
+    int uiCommands = 0;
+};
+
+class Renderer {
+public:
+    // Null (and `error` says why) when the context lacks what the renderer needs.
+    static std::unique_ptr<Renderer> Create(const RendererSettings& settings, std::string* error = nullptr);
+    ~Renderer();
+
+    // Draws the main camera's view of the scene, then the UI draw queue (which it clears), into the
+    // default framebuffer of `drawableSize` pixels; reads the frame back when a screenshot wants it.
+    void Render(Vec2 drawableSize);
+    // The default framebuffer as it is now (after Render, before the buffers are swapped).
+    Image ReadFrame(Vec2 drawableSize) const;
+    const RenderStats& LastStats() const;
+
+    struct Impl;
+
+private:
+    explicit Renderer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl;
+};
+
+}  // namespace engine

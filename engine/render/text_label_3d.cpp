@@ -1,0 +1,3 @@
+#include "engine/render/text_label_3d.h"
+
+// TextLabel3D is plain settings; the renderer rasterises and caches its text.

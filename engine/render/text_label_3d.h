@@ -1,0 +1,30 @@
+#pragma once
+// Text in the world: drawn on a quad in the object's xy plane, readable by a viewer looking along the
+// object's +z axis (so on a cube face the label's forward points into the cube), placed on the object
+// according to the alignment. The numbers on the cubes and doors are these.
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/ui/ui_draw_list.h"
+
+#include <string>
+
+namespace engine {
+
+class TextLabel3D : public Component {
+public:
+    TextLabel3D() = default;
+    explicit TextLabel3D(std::string t) : text(std::move(t)) {}
+
+    void SetText(std::string t) { text = std::move(t); }
+    const std::string& Text() const { return text; }
+
+    std::string text;
+    float fontSize = 0.5f;          // height of a line in world units (before the object's scale)
+    Color color{1, 1, 1, 1};
+    TextAlign align = TextAlign::Center;
+    TextVAlign valign = TextVAlign::Middle;
+    float maxWidth = 0;             // world units; a longer text is scaled down to fit (0: no limit)
+    std::string font;               // a font under assets/ (empty: the game's bold font)
+};
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#pragma once
+// The game's window: an SDL window with an OpenGL context, or an offscreen surface for screenshots and
+// rendering tests (no display or X server needed). Installing it plugs a module into the engine that
+// turns window events into pointer, key and app-lifecycle input at the start of each frame and renders
+// the scene and UI at the end. Without it the engine runs headless and nothing draws.
+#include "engine/core/math.h"
+
+#include <string>
+
+namespace engine {
+
+class Engine;
+
+enum class GraphicsApi { DesktopGL33, GLES30 };
+enum class WindowSurface { Window, Offscreen };
+
+struct WindowSettings {
+    int width = 540;                             // window size in window units (pixels without scaling)
+    int height = 960;
+    std::string title = "Twofold";
+    WindowSurface surface = WindowSurface::Window;  // Offscreen: no window system, frames only read back
+    GraphicsApi api = GraphicsApi::DesktopGL33;
+    bool resizable = true;
+    bool highDpi = true;                         // drawable pixels may exceed window units
+    bool vsync = true;                           // windowed only; offscreen frames never wait
+    int msaaSamples = 4;
+    int shadowMapSize = 2048;
+};
+
+class Window {
+public:
+    // Opens the window and GL context and adds the window module to `engine`. False (logged, and in
+    // `error`) when there is no display or no suitable GL; the engine then stays headless.
+    static bool Install(Engine& engine, const WindowSettings& settings, std::string* error = nullptr);
+    static bool IsInstalled();
+    // The size of the drawing surface in pixels, (0, 0) without a window.
+    static Vec2 DrawableSize();
+    // The GL version string of the context, empty without a window.
+    static std::string GraphicsDescription();
+};
+
+}  // namespace engine

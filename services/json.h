@@ -1,0 +1,31 @@
+#pragma once
+// Conversions between objects and JSON text with the JSON library's default settings, for the online
+// game data. A type takes part through the library's to_json/from_json (TWOFOLD_JSON_FIELDS).
+#include "engine/storage/json_utility.h"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+
+class Json {
+public:
+    template <typename T>
+    static std::string ConvertToJson(const T& value) {
+        return nlohmann::json(value).dump();
+    }
+
+    // The object read from `value` as T; nothing for the literal null. The type is chosen at compile
+    // time, so a reading "as another run-time type" is not offered. Throws engine::JsonShapeError for
+    // text that is not JSON of T's shape.
+    template <typename T>
+    static std::optional<T> ConvertFromJson(const std::string& value) {
+        try {
+            nlohmann::json parsed = nlohmann::json::parse(value);
+            if (parsed.is_null()) return std::nullopt;
+            return parsed.get<T>();
+        } catch (const nlohmann::json::exception& e) {
+            throw engine::JsonShapeError(e.what());
+        }
+    }
+};

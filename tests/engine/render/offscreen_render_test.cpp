@@ -1,0 +1,187 @@
+// Renders small scenes offscreen (no display needed) and checks what lands where on the screen.
+#include "engine/core/game_object.h"
+#include "engine/render/screenshot.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/ui_draw_queue.h"
+#include "engine/testing/pointer_input.h"
+#include "engine/testing/test_harness.h"
+#include "engine/window/window.h"
+#include "render_scene.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+using namespace engine;
+
+namespace {
+float Distance(const Color& a, const Color& b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+
+// The colour of a box or board face under the test light stays close to its hue: the channel that
+// dominates the material dominates the pixel.
+bool Reddish(const Color& c) { return c.r > c.g + 0.25f && c.r > c.b + 0.25f; }
+bool Greenish(const Color& c) { return c.g > c.r + 0.15f && c.g > c.b + 0.1f; }
+
+struct FillsUi : Component {
+    void OnLateUpdate() override {
+        UIDrawCommand rect;
+        rect.min = {40, 820};
+        rect.max = {240, 900};
+        rect.color = Color::FromHex(0xFFD000);
+        rect.cornerRadius = 20;
+        UIDrawQueue::Get().commands.push_back(rect);
+        UIDrawCommand text;
+        text.kind = UIDrawCommand::Kind::Text;
+        text.min = {300, 820};
+        text.max = {520, 900};
+        text.text = "1024";
+        text.fontSize = 60;
+        text.color = {0, 0, 0, 1};
+        UIDrawQueue::Get().commands.push_back(text);
+    }
+};
+
+class OffscreenRender : public ::testing::TestWithParam<GraphicsApi> {
+protected:
+    void SetUp() override {
+        Screenshot::Reset();
+        WindowSettings settings;
+        settings.surface = WindowSurface::Offscreen;
+        settings.api = GetParam();
+        std::string error;
+        ASSERT_TRUE(Window::Install(h.GetEngine(), settings, &error)) << error;
+    }
+    Image RenderFrame() {
+        Screenshot::RequestCapture();
+        h.Frame();
+        auto image = Screenshot::TakeCapture();
+        EXPECT_TRUE(image);
+        return image ? *image : Image();
+    }
+    engine::testing::Harness h;
+};
+}  // namespace
+
+TEST_P(OffscreenRender, BoardBoxesAndSkyLandWhereTheCameraProjectsThem) {
+    Camera* camera = testscene::AddCamera();
+    testscene::AddLight();
+    testscene::AddBoard();
+    auto boxMesh = Mesh::Box({1, 1, 1}, 0.12f, 3);
+    auto boxMaterial = Material::Create(ShaderKind::Lit, testscene::kBoxColor);
+    auto* left = testscene::AddNumberedBox(boxMesh, boxMaterial, {-1.5f, 0.5f, 0}, "2");
+    testscene::AddNumberedBox(boxMesh, boxMaterial, {1.2f, 0.5f, 3}, "64");
+    testscene::AddNumberedBox(boxMesh, boxMaterial, {0, 0.5f, 7}, "1024");
+    const Image frame = RenderFrame();
+    ASSERT_EQ(frame.width, 540);
+    ASSERT_EQ(frame.height, 960);
+
+    // Sky: the top rows show the top colour of the gradient.
+    EXPECT_LT(Distance(frame.Average(0, 940, 540, 960), testscene::kSkyTop), 0.08f);
+    // Board: a spot on the near board away from the boxes and their shadows.
+    const Vec3 boardSpot = camera->WorldToScreenPoint({1.8f, 0, -2.5f});
+    EXPECT_TRUE(Greenish(frame.Average(int(boardSpot.x) - 4, int(boardSpot.y) - 4, int(boardSpot.x) + 4, int(boardSpot.y) + 4)));
+    // Box: the corner of the near box's front face, clear of its label.
+    const Vec3 boxSpot = camera->WorldToScreenPoint(left->GetTransform().Position() + Vec3(-0.35f, -0.3f, -0.5f));
+    EXPECT_TRUE(Reddish(frame.Average(int(boxSpot.x) - 2, int(boxSpot.y) - 2, int(boxSpot.x) + 2, int(boxSpot.y) + 2)));
+    // Labels: white strokes of the "2" on the top face and on the face towards the camera, whole (a label
+    // that z-fights with its face loses part of its strokes).
+    auto whitePixels = [&](Vec3 world) {
+        const Vec3 p = camera->WorldToScreenPoint(world);
+        int count = 0;
+        for (int y = int(p.y) - 14; y <= int(p.y) + 14; ++y)
+            for (int x = int(p.x) - 14; x <= int(p.x) + 14; ++x) {
+                const Color c = frame.Pixel(x, y);
+                if (std::min({c.r, c.g, c.b}) > 0.85f) ++count;
+            }
+        return count;
+    };
+    EXPECT_GT(whitePixels(left->GetTransform().Position() + Vec3(0, 0.5f, 0)), 20);
+    EXPECT_GT(whitePixels(left->GetTransform().Position() + Vec3(0, 0, -0.5f)), 60);
+}
+
+TEST_P(OffscreenRender, UiIsDrawnOverTheSceneAndThenCleared) {
+    testscene::AddCamera();
+    GameObject::Create("Ui")->AddComponent<FillsUi>();
+    const Image frame = RenderFrame();
+    EXPECT_LT(Distance(frame.Pixel(140, 860), Color::FromHex(0xFFD000)), 0.03f);
+    // Rounded corner: the very corner pixel keeps the sky.
+    EXPECT_GT(Distance(frame.Pixel(41, 899), Color::FromHex(0xFFD000)), 0.3f);
+    // Text: some dark pixels inside the text box, none outside it.
+    int dark = 0;
+    for (int y = 820; y < 900; ++y)
+        for (int x = 300; x < 520; ++x)
+            if (frame.Pixel(x, y).r < 0.2f) ++dark;
+    EXPECT_GT(dark, 200);
+    EXPECT_TRUE(UIDrawQueue::Get().commands.empty());
+}
+
+TEST_P(OffscreenRender, TimerRingSpriteShowsOnlyItsFilledPart) {
+    Camera* camera = testscene::AddCamera();
+    auto* go = GameObject::Create("Ring");
+    go->GetTransform().SetPosition({0, 2, -3});
+    go->GetTransform().SetRotation(camera->GetTransform().Rotation());
+    auto* ring = go->AddComponent<SpriteRenderer>("sprites/circle.png");
+    ring->color = {1, 0, 1, 1};
+    ring->size = {2, 2};
+    ring->fillMethod = UIFillMethod::Radial360;
+    ring->fillAmount = 0.5f;  // the right half, from the top clockwise
+    const Image frame = RenderFrame();
+    const Vec3 c = camera->WorldToScreenPoint(go->GetTransform().Position());
+    const Vec3 right = camera->WorldToScreenPoint(go->GetTransform().TransformPoint({0.5f, 0, 0}));
+    const Vec3 left = camera->WorldToScreenPoint(go->GetTransform().TransformPoint({-0.5f, 0, 0}));
+    EXPECT_LT(Distance(frame.Pixel(int(right.x), int(right.y)), {1, 0, 1, 1}), 0.05f);
+    EXPECT_GT(Distance(frame.Pixel(int(left.x), int(left.y)), {1, 0, 1, 1}), 0.5f);
+    EXPECT_GT(c.z, 0);
+}
+
+TEST_P(OffscreenRender, ScreenshotRequestWritesThatFrameAsPng) {
+    testscene::AddCamera();
+    const std::string path = ::testing::TempDir() + "twofold_shot.png";
+    std::filesystem::remove(path);
+    Screenshot::Request(path, 3, AfterScreenshot::Quit);
+    h.Frames(2);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    h.Frame();
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_TRUE(h.GetEngine().QuitRequested());
+    auto image = Image::Load(path);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 540);
+    EXPECT_EQ(image->height, 960);
+    // Rows are flipped into image order: the sky's top colour is in the first row.
+    EXPECT_LT(Distance(image->Pixel(270, 959), testscene::kSkyTop), 0.08f);
+}
+
+TEST_P(OffscreenRender, ScreenSizeFollowsTheDrawableSize) {
+    EXPECT_EQ(Window::DrawableSize(), Vec2(540, 960));
+    EXPECT_EQ(PointerInput::ScreenSize(), Vec2(540, 960));
+    EXPECT_FALSE(Window::GraphicsDescription().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Apis, OffscreenRender, ::testing::Values(GraphicsApi::DesktopGL33, GraphicsApi::GLES30),
+                         [](const ::testing::TestParamInfo<GraphicsApi>& info) {
+                             return info.param == GraphicsApi::GLES30 ? std::string("Gles30") : std::string("DesktopGl33");
+                         });
+
+TEST(Window, WithoutGlTheInstallFailsWithAReasonAndTheEngineStaysHeadless) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    engine::testing::Harness h;
+    std::string error;
+    EXPECT_FALSE(Window::Install(h.GetEngine(), WindowSettings{}, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(Window::IsInstalled());
+    testscene::AddCamera();
+    h.Frames(3);  // headless frames go on
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+}
+
+TEST(Window, OnlyOneWindowAtATime) {
+    engine::testing::Harness h;
+    WindowSettings settings;
+    settings.surface = WindowSurface::Offscreen;
+    ASSERT_TRUE(Window::Install(h.GetEngine(), settings));
+    std::string error;
+    EXPECT_FALSE(Window::Install(h.GetEngine(), settings, &error));
+    EXPECT_EQ(error, "a window is already open");
+}
