@@ -10,10 +10,11 @@
 #include "engine/storage/key_value_store.h"
 #include "engine/ui/event_system.h"
 #include "engine/window/window.h"
+#include "platform/deeplink/deep_link_relay.h"
 #include "platform/http/http_client.h"
 #include "platform/http/http_pump_module.h"
-#include "sdk/api/api_connection.h"
 #include "sdk/api/deployment_settings.h"
+#include "sdk/manager/sdk_setup.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,6 +68,12 @@ int RunGame(const AppOptions& options) {
     engine::Log::ParseLevel(options.logLevel, level);
     engine::Log::SetMinimumLevel(level);
 
+    // A game already running on this data folder takes the link over; this launch ends there.
+    if (!options.deepLink.empty() && platform::DeepLinkRelay::TryHandOver(dataDir, options.deepLink)) {
+        std::fprintf(stderr, "twofold: the running game took the link\n");
+        return 0;
+    }
+
     ZenkoSDK::DeploymentSettings deployment;
     if (!options.settingsFile.empty()) {
         auto loaded = ZenkoSDK::DeploymentSettings::LoadFromFile(options.settingsFile);
@@ -112,12 +119,12 @@ int RunGame(const AppOptions& options) {
     audio.openDevice = !options.headless;
     engine.AddModule(std::make_unique<engine::AudioSystem>(audio));
 
-    if (!deployment.baseUrl.empty()) {
-        platform::HttpClient::Instance().Configure(deployment.MakeHttpSettings());
-        ZenkoSDK::ApiConnection::Configure(deployment.baseUrl, deployment.secret);
-    }
+    std::string relayError;
+    if (auto relay = platform::DeepLinkRelay::Listen(dataDir, relayError)) engine.AddModule(std::move(relay));
+    else engine::Log::Warning("Links from a second launch cannot reach this game: {}", relayError);
+    ZenkoSDK::ApplyDeploymentSettings(deployment);
     if (!options.screenshotFile.empty()) engine::Screenshot::Request(options.screenshotFile, options.screenshotFrame);
-    engine::Application::SetAbsoluteURL(options.deepLink);
+    engine::Application::SetAbsoluteURL(options.deepLink);  // after the engine, which resets the facade
 
     StartOptions start;
     start.scene = options.scene;

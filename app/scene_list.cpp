@@ -5,19 +5,17 @@
 #include "app/scenes/menu_scene.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "sdk/login/login_scene.h"
 
 namespace {
 StartOptions startOptions;
-
-// Stands for the login until the deep-link login lands: straight on to the Init scene.
-void BuildLoginPlaceholder(engine::Scene&) { engine::SceneManager::LoadScene("Init"); }
 }  // namespace
 
 const StartOptions& CurrentStartOptions() { return startOptions; }
 
 bool RegisterGame(const StartOptions& options) {
     startOptions = options;
-    engine::SceneManager::Register("Login", BuildLoginPlaceholder);
+    engine::SceneManager::Register("Login", BuildLoginScene);
     engine::SceneManager::Register("Init", [](engine::Scene& s) { BuildInitScene(s, startOptions.scene); });
     engine::SceneManager::Register("Menu", BuildMenuScene);
     engine::SceneManager::Register("Gameplay", [](engine::Scene&) {});
@@ -28,7 +26,11 @@ bool RegisterGame(const StartOptions& options) {
         return false;
     }
     // Development starts skip the login: the Init scene creates the start-up managers, then loads the
-    // asked scene instead of the level.
-    engine::SceneManager::LoadScene(options.scene.empty() ? "Login" : "Init");
+    // asked scene instead of the level. Without platform settings there is nobody to log in with, so
+    // the game starts at Init as well and plays on its local data.
+    if (options.scene.empty() && options.deployment.baseUrl.empty())
+        engine::Log::Warning("No platform settings (--settings): starting without the login");
+    const bool login = options.scene.empty() && !options.deployment.baseUrl.empty();
+    engine::SceneManager::LoadScene(login ? "Login" : "Init");
     return true;
 }

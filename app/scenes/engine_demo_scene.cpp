@@ -31,7 +31,7 @@ using engine::Vec3;
 namespace {
 
 struct DemoSettings {
-    int boxCount = 24;
+    int boxCount = 18;
     float dropHeight = 6;
     Vec3 boardSize{5, 0.4f, 9};
     Vec3 cameraPosition{0, 9.5f, -7.5f};
@@ -128,8 +128,11 @@ void BuildEngineDemoScene(engine::Scene&) {
         const int power = 1 + i % 8;
         GameObject* box = GameObject::Create("Box " + std::to_string(i));
         box->SetTag("Cube");
-        box->GetTransform().SetPosition({engine::Random::Range(-1.8f, 1.8f), s.dropHeight + static_cast<float>(i) * 0.9f,
-                                         engine::Random::Range(-3.5f, 3.5f)});
+        // A loose grid of three lanes, so that most boxes come to rest apart from each other.
+        const float lane = static_cast<float>(i % 3 - 1) * 1.45f;
+        const float row = -3.6f + static_cast<float>((i / 3) % 6) * 1.45f;
+        box->GetTransform().SetPosition({lane + engine::Random::Range(-0.2f, 0.2f), s.dropHeight + static_cast<float>(i) * 0.5f,
+                                         row + engine::Random::Range(-0.2f, 0.2f)});
         box->GetTransform().SetEulerAngles({engine::Random::Range(0.0f, 40.0f), engine::Random::Range(0.0f, 360.0f), 0});
         box->AddComponent<engine::MeshRenderer>(boxMesh, engine::Material::Create(engine::ShaderKind::Lit, Color::FromHex(kColors[static_cast<size_t>(i) % kColors.size()])));
         auto* collider = box->AddComponent<engine::BoxCollider>(Vec3(1, 1, 1));

@@ -21,6 +21,8 @@ struct Transfer {
     HttpResponse response;
     std::size_t maxResponseBytes = 0;
     bool tooLarge = false;
+    int sendAttempts = 0;        // times the request was about to go out (see RefuseResend)
+    bool resendRefused = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
@@ -70,6 +72,16 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
     }
     t->response.body.append(data, bytes);
     return bytes;
+}
+
+// libcurl quietly sends a request a second time, on a fresh connection, when the reused connection it went out on
+// closed before any answer. The server may have acted on the first copy (buying an item is a GET), so the second
+// one is stopped here and the request ends as the dropped connection it was.
+int RefuseResend(void* user, char*, char*, int, int) {
+    auto* t = static_cast<Transfer*>(user);
+    if (++t->sendAttempts == 1) return CURL_PREREQFUNC_OK;
+    t->resendRefused = true;
+    return CURL_PREREQFUNC_ABORT;
 }
 
 size_t WriteHeader(char* data, size_t size, size_t count, void* user) {
@@ -149,6 +161,8 @@ bool HttpClient::Impl::Start(Transfer& t) {
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &WriteHeader);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &RefuseResend);
+    curl_easy_setopt(e, CURLOPT_PREREQDATA, &t);
 
     switch (r.method) {
         case HttpMethod::Get: curl_easy_setopt(e, CURLOPT_HTTPGET, 1L); break;
@@ -192,6 +206,9 @@ void HttpClient::Impl::Finish(Transfer& t, CURLcode code) {
             r.state = HttpState::Error;
             if (code == CURLE_WRITE_ERROR && t.tooLarge) {
                 r.errorMessage = "Response body larger than " + std::to_string(t.maxResponseBytes) + " bytes";
+            } else if (code == CURLE_ABORTED_BY_CALLBACK && t.resendRefused) {
+                r.errorMessage = curl_easy_strerror(CURLE_GOT_NOTHING);
+                r.errorDetail = "Connection closed without an answer; the request was not sent again";
             }
         }
         r.statusCode = 0;

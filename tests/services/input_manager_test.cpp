@@ -122,10 +122,10 @@ TEST_F(InputManagerTest, ALevelChangeStopsTheHoldAndTheNextPressStartsItAgain) {
 }
 
 TEST_F(InputManagerTest, ASecondInputManagerDestroysItsOwnObjectAndTheFirstSurvivesSceneLoads) {
-    auto* second = engine::GameObject::Create("Second input");
+    engine::Handle<engine::GameObject> second = engine::GameObject::Create("Second input");
     second->AddComponent<InputManager>();
     h.Frame();
-    EXPECT_FALSE(second->IsAlive());
+    EXPECT_FALSE(second);
     EXPECT_EQ(InputManager::Instance(), input);
     EXPECT_TRUE(engine::World::Current().SurvivesSceneLoads(&input->Owner()));
 }

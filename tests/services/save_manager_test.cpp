@@ -23,11 +23,12 @@ TWOFOLD_JSON_FIELDS(CubeRecord, number, position, velocity, rotation)
 
 class SaveManagerTest : public ServicesTest {
 protected:
-    SaveManagerTest() {
+    static SaveManager& MakeManager() {
         auto manager = std::make_shared<SaveManager>();
         manager->Initialize();
+        return *SaveManager::Instance;
     }
-    SaveManager& save = *SaveManager::Instance;
+    SaveManager& save = MakeManager();
 };
 
 TEST_F(SaveManagerTest, ACollectionKeyIsNullWhenMissingEmptyWhenSavedNullAndTheArrayWhenStored) {

@@ -38,13 +38,13 @@ TEST_F(SingletonTest, InstanceAskedTwiceWithoutAComponentCreatesOneSurvivingObje
 }
 
 TEST_F(SingletonTest, InstanceTakesAComponentFoundInTheSceneAndLeavesItWithItsScene) {
-    auto* placed = engine::GameObject::Create("Placed")->AddComponent<ScoreKeeper>();
-    EXPECT_EQ(ScoreKeeper::Instance(), placed);
+    engine::Handle<ScoreKeeper> placed = engine::GameObject::Create("Placed")->AddComponent<ScoreKeeper>();
+    EXPECT_EQ(ScoreKeeper::Instance(), placed.Get());
     EXPECT_FALSE(Survives(placed->Owner()));
 
     engine::SceneManager::LoadScene("Gameplay");
     h.Frame();
-    EXPECT_FALSE(placed->IsAlive());
+    EXPECT_FALSE(placed);
     ScoreKeeper* replacement = ScoreKeeper::Instance();
     ASSERT_NE(replacement, nullptr);
     EXPECT_TRUE(Survives(replacement->Owner())) << "a destroyed instance is replaced by a new surviving one";
@@ -52,10 +52,10 @@ TEST_F(SingletonTest, InstanceTakesAComponentFoundInTheSceneAndLeavesItWithItsSc
 
 TEST_F(SingletonTest, ASecondSingletonMonoComponentDestroysItsOwnObject) {
     auto* first = engine::GameObject::Create("First")->AddComponent<Jukebox>();
-    auto* secondObject = engine::GameObject::Create("Second");
+    engine::Handle<engine::GameObject> secondObject = engine::GameObject::Create("Second");
     secondObject->AddComponent<Jukebox>();
     h.Frame();
-    EXPECT_FALSE(secondObject->IsAlive());
+    EXPECT_FALSE(secondObject);
     EXPECT_EQ(Jukebox::Instance(), first);
 }
 

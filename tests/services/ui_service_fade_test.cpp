@@ -104,10 +104,10 @@ TEST_F(UIServiceFadeTest, AFadePutsTheMaskAboveItsSiblings) {
 }
 
 TEST_F(UIServiceFadeTest, ASecondUIServiceDestroysItsOwnObject) {
-    auto* second = engine::GameObject::Create("Second UI");
+    engine::Handle<engine::GameObject> second = engine::GameObject::Create("Second UI");
     second->AddComponent<UIService>();
     h.Frame();
-    EXPECT_FALSE(second->IsAlive());
+    EXPECT_FALSE(second);
     EXPECT_EQ(UIService::Instance(), ui);
 }
 

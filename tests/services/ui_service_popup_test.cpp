@@ -86,21 +86,21 @@ TEST_F(UIServicePopupTest, OpeningDuringTheTopPopupsTransitionReturnsNothingUnle
 TEST_F(UIServicePopupTest, APopupOpenedOverAnotherCoversItAndClosingItActivatesTheOneBelow) {
     TestPopup* lose = Open(PopupType::LosePopup);
     PastTransition();
-    TestPopup* high = Open(PopupType::HighResultPopup);
-    ASSERT_NE(high, nullptr);
+    engine::Handle<TestPopup> high = Open(PopupType::HighResultPopup);
+    ASSERT_TRUE(high);
     EXPECT_EQ(lose->deactivations, 1);
-    EXPECT_EQ(ui->CurrentActivePopup(), high);
+    EXPECT_EQ(ui->CurrentActivePopup(), high.Get());
     PastTransition();
 
     const int activationsBefore = lose->activations;
     high->Close();
     EXPECT_EQ(ui->CurrentActivePopup(), lose) << "the closed popup is off the stack at once";
     EXPECT_EQ(lose->activations, activationsBefore + 1);
-    EXPECT_TRUE(high->IsAlive());
+    EXPECT_TRUE(high);
     h.Frames(40);
-    EXPECT_TRUE(high->IsAlive());
+    EXPECT_TRUE(high);
     h.Frames(4);
-    EXPECT_FALSE(high->IsAlive()) << "destroyed when its closing transition ends";
+    EXPECT_FALSE(high) << "destroyed when its closing transition ends";
 }
 
 TEST_F(UIServicePopupTest, ClosePopupsRaisesOnCloseWithThePopup) {
@@ -131,13 +131,13 @@ TEST_F(UIServicePopupTest, CloseAllPopupsClosesEveryPopupAndEmptiesTheStack) {
 }
 
 TEST_F(UIServicePopupTest, APauseOfTheAppDestroysAClosingPopupAtOnce) {
-    TestPopup* lose = Open(PopupType::LosePopup);
+    engine::Handle<TestPopup> lose = Open(PopupType::LosePopup);
     PastTransition();
     lose->Close();
     h.Frames(5);
     h.GetEngine().SetAppPaused(true);
     h.Frame();
-    EXPECT_FALSE(lose->IsAlive());
+    EXPECT_FALSE(lose);
 }
 
 TEST_F(UIServicePopupTest, APauseOfTheAppEndsAnOpeningTransitionAndKeepsThePopup) {

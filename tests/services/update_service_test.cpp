@@ -283,10 +283,10 @@ TEST_F(UpdateServiceTest, AHandlerOrActionOfADestroyedComponentIsNeverCalled) {
 }
 
 TEST_F(UpdateServiceTest, ASecondServiceDestroysItsOwnObjectAndTheFirstStays) {
-    auto* second = engine::GameObject::Create("Second");
+    engine::Handle<engine::GameObject> second = engine::GameObject::Create("Second");
     second->AddComponent<UpdateService>();
     h.Frame();
-    EXPECT_FALSE(second->IsAlive());
+    EXPECT_FALSE(second);
     EXPECT_EQ(UpdateService::Instance(), service);
 }
 

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <unistd.h>
 #include <filesystem>
 
 using namespace engine;
@@ -137,7 +139,9 @@ TEST_P(OffscreenRender, TimerRingSpriteShowsOnlyItsFilledPart) {
 
 TEST_P(OffscreenRender, ScreenshotRequestWritesThatFrameAsPng) {
     testscene::AddCamera();
-    const std::string path = ::testing::TempDir() + "twofold_shot.png";
+    // One file per test process: the two graphics variants run side by side under ctest -j.
+    const std::string path = ::testing::TempDir() + "twofold_shot_" + std::to_string(static_cast<int>(GetParam())) + "_" +
+                             std::to_string(getpid()) + ".png";
     std::filesystem::remove(path);
     Screenshot::Request(path, 3, AfterScreenshot::Quit);
     h.Frames(2);

@@ -1,0 +1,7 @@
+#pragma once
+// The payment popups' templates (see RegisterSDKTemplates).
+namespace ZenkoSDK {
+
+void RegisterPayTemplates();
+
+}  // namespace ZenkoSDK
