@@ -207,8 +207,9 @@ void HttpClient::Impl::Finish(Transfer& t, CURLcode code) {
             if (code == CURLE_WRITE_ERROR && t.tooLarge) {
                 r.errorMessage = "Response body larger than " + std::to_string(t.maxResponseBytes) + " bytes";
             } else if (code == CURLE_ABORTED_BY_CALLBACK && t.resendRefused) {
+                // Reported exactly as the same drop on a fresh connection is.
                 r.errorMessage = curl_easy_strerror(CURLE_GOT_NOTHING);
-                r.errorDetail = "Connection closed without an answer; the request was not sent again";
+                r.errorDetail = "Empty reply from server";
             }
         }
         r.statusCode = 0;
