@@ -4,21 +4,32 @@
 #include "app/scenes/init_scene.h"
 #include "app/scenes/menu_scene.h"
 #include "engine/core/log.h"
+#include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "gameplay/autoplay/autoplayer.h"
+#include "gameplay/scene/gameplay_scene.h"
+#include "screens/popup_templates.h"
 #include "sdk/login/login_scene.h"
 
 namespace {
 StartOptions startOptions;
+
+void BuildGameplay(engine::Scene& scene) {
+    BuildGameplayScene(scene);
+    // The built-in player plays every run of this start.
+    if (startOptions.autoplay) engine::GameObject::Create("Autoplayer")->AddComponent<Autoplayer>();
+}
 }  // namespace
 
 const StartOptions& CurrentStartOptions() { return startOptions; }
 
 bool RegisterGame(const StartOptions& options) {
     startOptions = options;
+    PopupTemplates::Register();
     engine::SceneManager::Register("Login", BuildLoginScene);
     engine::SceneManager::Register("Init", [](engine::Scene& s) { BuildInitScene(s, startOptions.scene); });
     engine::SceneManager::Register("Menu", BuildMenuScene);
-    engine::SceneManager::Register("Gameplay", [](engine::Scene&) {});
+    engine::SceneManager::Register("Gameplay", BuildGameplay);
     engine::SceneManager::Register("EngineDemo", BuildEngineDemoScene);
 
     if (!options.scene.empty() && engine::SceneManager::BuildIndexOf(options.scene) < 0) {

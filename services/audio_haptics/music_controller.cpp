@@ -1,5 +1,8 @@
 #include "services/audio_haptics/music_controller.h"
 
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/sound_generator.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -22,20 +25,32 @@ void MusicController::OnCreate() {
     if (!engine::Store::HasKey(MUSIC_KEY)) engine::Store::SetInt(MUSIC_KEY, 1);
     engine::DontDestroyOnLoad(&Owner());
     LiveInstance() = this;
+    myAudioSource = Owner().GetComponent<engine::AudioSource>();
+    if (!myAudioSource) myAudioSource = Owner().AddComponent<engine::AudioSource>();
+    myAudioSource->SetLoop(true);
+    myAudioSource->SetVolume(0.45f);
+    const int rate = engine::SoundGenerator::kSampleRate / 2;
+    if (!musicMenu) musicMenu = engine::AudioClip::FromSamples("MenuMusic", engine::SoundGenerator::MenuMusic(rate), rate);
+    if (!musicGame) musicGame = engine::AudioClip::FromSamples("GameMusic", engine::SoundGenerator::GameMusic(rate), rate);
     Play();
 }
 
+bool MusicController::IsPlaying() const { return myAudioSource && myAudioSource->IsPlaying(); }
+
 void MusicController::Play() {
-    if (engine::Store::GetInt(MUSIC_KEY, 1) == 1) {
-        playing = true;
-    } else {
+    if (!myAudioSource) return;
+    if (engine::Store::GetInt(MUSIC_KEY, 1) != 1) {
         Pause();
+        return;
     }
+    if (myAudioSource->IsPaused()) myAudioSource->UnPause();
+    else if (!myAudioSource->IsPlaying() && myAudioSource->Clip()) myAudioSource->Play();
 }
 
 void MusicController::Pause() {
-    if (playing) engine::Log::Info("Music paused");
-    playing = false;
+    if (!myAudioSource || !myAudioSource->IsPlaying()) return;
+    myAudioSource->Pause();
+    engine::Log::Info("Music paused");
 }
 
 void MusicController::PlayGameMusic() {
@@ -55,7 +70,10 @@ void MusicController::PlayMenuMusic() {
 }
 
 void MusicController::StartTrack(Track t) {
+    if (!myAudioSource) return;
     track = t;
-    playing = true;
-    engine::Log::Info("Music: {} track from the start", t == Track::Game ? "game" : "menu");
+    myAudioSource->Stop();
+    myAudioSource->SetClip(t == Track::Game ? musicGame : musicMenu);
+    myAudioSource->Play();
+    engine::Log::Info("Music: the {} track from the start", t == Track::Game ? "game" : "menu");
 }

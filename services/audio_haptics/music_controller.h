@@ -2,11 +2,17 @@
 // The music: the menu or the game track on one source, switched by the stored setting "music" (1 on).
 // One for the whole run; it survives scene loads, and a later controller removes itself.
 //
-// FIXME: plays nothing audible until the engine's audio source is wired in; the source's state
-// (playing, paused, which track) is kept and logged so the game's calls can be followed.
+// The two tracks are made in code (the stock loops of the sound generator) until recorded music exists.
 #include "engine/core/component.h"
+#include "engine/core/object.h"
 
+#include <memory>
 #include <string>
+
+namespace engine {
+class AudioClip;
+class AudioSource;
+}  // namespace engine
 
 class MusicController : public engine::Component {
 public:
@@ -22,14 +28,17 @@ public:
     void PlayGameMusic();
     void PlayMenuMusic();
 
-    bool IsPlaying() const { return playing; }
+    bool IsPlaying() const;
     Track CurrentTrack() const { return track; }
+
+    std::shared_ptr<const engine::AudioClip> musicMenu;
+    std::shared_ptr<const engine::AudioClip> musicGame;
+    engine::Handle<engine::AudioSource> myAudioSource;
 
     void OnCreate() override;
 
 private:
     void StartTrack(Track t);
 
-    bool playing = false;
     Track track = Track::None;
 };

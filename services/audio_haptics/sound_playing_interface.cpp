@@ -1,5 +1,9 @@
 #include "services/audio_haptics/sound_playing_interface.h"
 
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/sound_generator.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/storage/key_value_store.h"
 #include "services/audio_haptics/music_controller.h"
@@ -13,13 +17,21 @@ engine::Handle<SoundPlayingInterface>& LiveInstance() {
 
 SoundPlayingInterface* SoundPlayingInterface::Instance() { return LiveInstance().Get(); }
 
-void SoundPlayingInterface::OnCreate() { LiveInstance() = this; }
+void SoundPlayingInterface::OnCreate() {
+    LiveInstance() = this;
+    source = Owner().GetComponent<engine::AudioSource>();
+    if (!source) source = Owner().AddComponent<engine::AudioSource>();
+    const int rate = engine::SoundGenerator::kSampleRate;
+    if (!clickClip) clickClip = engine::AudioClip::FromSamples("ButtonClick", engine::SoundGenerator::Click(rate), rate);
+    if (!loseClip) loseClip = engine::AudioClip::FromSamples("Lose", engine::SoundGenerator::Lose(rate), rate);
+}
 
-void SoundPlayingInterface::PlaySoundButtonClick() { Play("ButtonClick"); }
-void SoundPlayingInterface::PlaySoundLose() { Play("Lose"); }
+void SoundPlayingInterface::PlaySoundButtonClick() { Play("ButtonClick", clickClip); }
+void SoundPlayingInterface::PlaySoundLose() { Play("Lose", loseClip); }
 
-void SoundPlayingInterface::Play(const char* name) {
+void SoundPlayingInterface::Play(const char* name, const std::shared_ptr<const engine::AudioClip>& clip) {
     if (engine::Store::GetInt(MusicController::MUSIC_KEY, 0) != 1) return;
     ++soundsPlayed;
     engine::Log::Info("Sound: {}", name);
+    if (source && clip) source->PlayOneShot(clip);
 }

@@ -2,8 +2,17 @@
 // The front through which the game plays its two sound effects, switched by the stored setting "music"
 // (1 on, a missing key off).
 //
-// FIXME: the effects are logged and counted; they become audible once the engine's audio is wired in.
+// The effects are made in code (the sound generator's stock click and lose phrase) until recorded ones
+// exist; each plays as a one-shot, so effects overlap freely.
 #include "engine/core/component.h"
+#include "engine/core/object.h"
+
+#include <memory>
+
+namespace engine {
+class AudioClip;
+class AudioSource;
+}  // namespace engine
 
 class SoundPlayingInterface : public engine::Component {
 public:
@@ -14,9 +23,13 @@ public:
 
     int SoundsPlayed() const { return soundsPlayed; }
 
+    std::shared_ptr<const engine::AudioClip> clickClip;
+    std::shared_ptr<const engine::AudioClip> loseClip;
+
     void OnCreate() override;
 
 private:
-    void Play(const char* name);
+    void Play(const char* name, const std::shared_ptr<const engine::AudioClip>& clip);
+    engine::Handle<engine::AudioSource> source;
     int soundsPlayed = 0;
 };

@@ -1,0 +1,20 @@
+#include "gameplay/lose_trigger.h"
+
+#include "engine/core/game_object.h"
+#include "engine/physics/collider.h"
+#include "gameplay/cube.h"
+#include "progress/config_keys.h"
+#include "progress/game_data_manager.h"
+#include "engine/storage/key_value_store.h"
+
+void LoseTrigger::OnTriggerStay(engine::Collider& other) {
+    // The object's destruction waits for the end of the frame; later bodies of the same step are ignored.
+    if (fired) return;
+    Cube* cube = other.Owner().GetComponentInParent<Cube>();
+    if (!cube || cube->IgnoreLoseTriggerGetter() || cube->Number() < 0) return;
+    fired = true;
+    OnLose.Raise();
+    engine::GameObject::Destroy(&Owner());
+    engine::Store::DeleteKey("cubes");
+    GameDataManager::Instance()->UpdateGameConfig(GameConfigNames::Score, 0);
+}

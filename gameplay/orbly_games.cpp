@@ -1,0 +1,3 @@
+#include "gameplay/orbly_games.h"
+
+OrblyGames::OrblyGames() = default;

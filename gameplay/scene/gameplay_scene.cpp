@@ -1,0 +1,497 @@
+#include "gameplay/scene/gameplay_scene.h"
+
+// Sections: services, materials and palettes, camera and light, board, doors, launcher, managers, HUD.
+
+#include "engine/anim/animator.h"
+#include "engine/anim/state_behaviour.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/resources.h"
+#include "engine/core/scene.h"
+#include "engine/core/world.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/text_label_3d.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/input_surface.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_factory.h"
+#include "engine/ui/ui_image.h"
+#include "gameplay/board.h"
+#include "gameplay/board_state.h"
+#include "gameplay/boosters_manager.h"
+#include "gameplay/color_pallette_manager.h"
+#include "gameplay/cube.h"
+#include "gameplay/door.h"
+#include "gameplay/gameplay_manager.h"
+#include "gameplay/lose_trigger.h"
+#include "gameplay/particle_manager.h"
+#include "gameplay/player.h"
+#include "gameplay/plus_score.h"
+#include "gameplay/pool_object_manager.h"
+#include "gameplay/scene/cube_template.h"
+#include "gameplay/scene/scene_json.h"
+#include "gameplay/score.h"
+#include "gameplay/score_booster.h"
+#include "gameplay/sequence_spawn_manager.h"
+#include "screens/indicator_controller.h"
+#include "screens/popup_templates.h"
+#include "services/audio_haptics/music_controller.h"
+#include "services/audio_haptics/sound_playing_interface.h"
+#include "services/audio_haptics/vibration_manager.h"
+#include "services/cameras/static_camera.h"
+#include "services/input_manager.h"
+#include "services/save_manager.h"
+#include "services/ui_service.h"
+#include "services/update_service.h"
+
+#include <fmt/format.h>
+
+namespace {
+using engine::Color;
+using engine::GameObject;
+using engine::Vec3;
+
+// ---------------------------------------------------------------------------------------------------
+// Services
+
+template <typename T>
+T* MakeSurvivor(const char* name) {
+    GameObject* o = GameObject::Create(name);
+    T* c = o->AddComponent<T>();
+    engine::DontDestroyOnLoad(o);
+    return c;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Small builders
+
+GameObject* Box(const std::string& name, engine::Transform* parent, Vec3 center, Vec3 size,
+                std::shared_ptr<engine::Material> material, float bevel, bool solid) {
+    GameObject* o = GameObject::Create(name, parent);
+    o->GetTransform().SetPosition(center);
+    o->AddComponent<engine::MeshRenderer>(engine::Mesh::Box(size, bevel, 2), std::move(material));
+    if (solid) o->AddComponent<engine::BoxCollider>(size);
+    return o;
+}
+
+// A flat sprite lying on the board, its visible side up.
+engine::SpriteRenderer* FlatSprite(const std::string& name, engine::Transform* parent, Vec3 center, engine::Vec2 size,
+                                   Color color, const std::string& sprite = "sprites/white.png") {
+    GameObject* o = GameObject::Create(name, parent);
+    o->GetTransform().SetPosition(center);
+    o->GetTransform().SetRotation(engine::LookRotation(engine::kUp, engine::kForward));
+    auto* s = o->AddComponent<engine::SpriteRenderer>(sprite);
+    s->size = size;
+    s->color = color;
+    return s;
+}
+
+engine::TextLabel3D* FacingLabel(const std::string& name, engine::Transform* parent, Vec3 localPosition, float fontSize,
+                                 const std::string& text) {
+    GameObject* o = GameObject::Create(name, parent);
+    o->GetTransform().SetLocalPosition(localPosition);
+    // Readable from the launcher's side: a label shows its front to a viewer looking along its +z.
+    o->GetTransform().SetLocalRotation(engine::LookRotation(engine::kForward, engine::kUp));
+    auto* label = o->AddComponent<engine::TextLabel3D>(text);
+    label->fontSize = fontSize;
+    return label;
+}
+
+std::shared_ptr<engine::Material> Lit(Color c, float gloss = 0.3f) {
+    auto m = engine::Material::Create(engine::ShaderKind::Lit, c);
+    m->SetFloat("_Glossiness", gloss);
+    return m;
+}
+
+engine::ParticleSystem* Effect(const std::string& name, engine::Transform* parent, Vec3 position, int burst, float speed,
+                               bool activeAtStart) {
+    GameObject* o = GameObject::Create(name, parent);
+    o->GetTransform().SetPosition(position);
+    auto* p = o->AddComponent<engine::ParticleSystem>();
+    p->burstCount = burst;
+    p->startSpeed = speed;
+    p->playOnEnable = activeAtStart;
+    return p;
+}
+
+std::vector<std::shared_ptr<engine::Material>> CubeMaterials(const SceneJson& colors) {
+    std::vector<std::shared_ptr<engine::Material>> out;
+    const float gloss = colors.Float("glossiness", 0.45f);
+    const auto& raw = colors.Raw();
+    if (!raw.contains("colors") || !raw["colors"].is_array()) return out;
+    int index = 0;
+    for (const auto& entry : raw["colors"]) {
+        const auto c = ParseColor(entry);
+        if (!c) {
+            engine::Log::Error("Cube colour {} is not a colour; the list ends before it", index);
+            break;
+        }
+        auto m = Lit(*c, gloss);
+        m->SetName(fmt::format("Cube {}", int64_t{1} << (index + 1)));
+        out.push_back(m);
+        ++index;
+    }
+    return out;
+}
+
+void RegisterPlusScore() {
+    engine::Resources::RegisterTemplate("Gameplay/PlusScore", [](engine::Transform* parent) {
+        GameObject* o = GameObject::Create("PlusScore", parent);
+        o->SetActive(false);
+        auto* label = o->AddComponent<engine::TextLabel3D>("0+");
+        label->fontSize = 0.7f;
+        label->color = Color::FromHex(0xFFFFFF);
+        auto* plus = o->AddComponent<PlusScore>();
+        plus->scoreTxt = label;
+        o->SetActive(true);
+        return o;
+    });
+}
+
+}  // namespace
+
+void EnsureGameplayServices() {
+    if (!SaveManager::Instance) std::make_shared<SaveManager>()->Initialize();
+    if (!UpdateService::Instance()) MakeSurvivor<UpdateService>("UpdateService");
+    if (!InputManager::Instance()) {
+        GameObject* root = engine::UIFactory::Canvas("InputManager", 0, nullptr);
+        GameObject* surface = GameObject::Create("InputSurface", &root->GetTransform());
+        surface->AddComponent<engine::InputSurface>();
+        root->AddComponent<InputManager>();  // marks its object to survive scene loads
+    }
+    if (!UIService::Instance()) {
+        GameObject* root = engine::UIFactory::Canvas("UIService", 10, nullptr);
+        root->AddComponent<UIService>();
+    }
+    if (!VibrationManager::Instance()) MakeSurvivor<VibrationManager>("VibrationManager");
+    if (!MusicController::Instance()) MakeSurvivor<MusicController>("MusicController");
+    if (!SoundPlayingInterface::Instance()) MakeSurvivor<SoundPlayingInterface>("SoundPlayingInterface");
+    if (!engine::StateBehaviours::IsRegistered("BoardState"))
+        engine::StateBehaviours::Register("BoardState", [] { return std::make_unique<BoardState>(); });
+}
+
+void BuildGameplayScene(engine::Scene&) {
+    EnsureGameplayServices();
+    PopupTemplates::Register();
+
+    const nlohmann::json gameplayData = engine::Resources::LoadJson("Datas/Gameplay").value_or(nlohmann::json::object());
+    const SceneJson s(gameplayData, "Datas/Gameplay");
+    const nlohmann::json colorData =
+        engine::Resources::LoadJson(s.String("cubeColors", "Datas/CubeColors")).value_or(nlohmann::json::object());
+    const nlohmann::json paletteData =
+        engine::Resources::LoadJson(s.String("palettes", "Datas/Palettes")).value_or(nlohmann::json::object());
+
+    CubeTemplate::Register(s.Child("cube"), s.Float("explodeForce", 5));
+    RegisterPlusScore();
+
+    // Materials and palettes -------------------------------------------------------------------------
+    auto colorMaterials = CubeMaterials(SceneJson(colorData, "Datas/CubeColors"));
+    auto skyMat = engine::Material::Create(engine::ShaderKind::Gradient);
+    auto boardMat = Lit(Color::FromHex(0xF4F1EA), 0.15f);
+    ColorPallette palette{"fallback", Color::FromHex(0xF4F1EA), Color::FromHex(0xC9B8A6), Color::FromHex(0xDCD3C6),
+                          Color::FromHex(0x7FB7E8), Color::FromHex(0xF9E4C8)};
+    if (paletteData.contains("palettes") && paletteData["palettes"].is_array() && !paletteData["palettes"].empty()) {
+        const int index = paletteData.value("default", 0);
+        const auto& list = paletteData["palettes"];
+        const auto& chosen = index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<size_t>(index)] : list[0];
+        if (auto p = ColorPallette::FromJson(chosen)) palette = *p;
+    } else {
+        engine::Log::Error("No palettes found; the scenery takes its fallback colours");
+    }
+
+    // Camera and light ---------------------------------------------------------------------------------
+    const SceneJson cam = s.Child("camera");
+    GameObject* cameraObject = GameObject::Create("Main Camera");
+    cameraObject->SetTag("MainCamera");
+    const Vec3 camPos = cam.Vec3("position", {0, 8.6f, -6.2f});
+    cameraObject->GetTransform().SetPosition(camPos);
+    cameraObject->GetTransform().SetRotation(engine::LookRotation(cam.Vec3("lookAt", {0, 0, 5.4f}) - camPos));
+    auto* camera = cameraObject->AddComponent<engine::Camera>();
+    camera->fieldOfView = cam.Float("fieldOfView", 58);
+    camera->skyMaterial = skyMat;
+    cameraObject->AddComponent<StaticCamera>();
+
+    const SceneJson lightSettings = s.Child("light");
+    GameObject* lightObject = GameObject::Create("Light");
+    lightObject->GetTransform().SetEulerAngles(lightSettings.Vec3("eulerAngles", {55, -30, 0}));
+    lightObject->AddComponent<engine::Light>()->intensity = lightSettings.Float("intensity", 1.0f);
+
+    // Board ----------------------------------------------------------------------------------------------
+    const SceneJson b = s.Child("board");
+    const float halfWidth = b.Float("halfWidth", 2.5f);
+    const float nearZ = b.Float("nearZ", -1.3f);
+    const float farZ = b.Float("farZ", 12.0f);
+    const float thickness = b.Float("thickness", 0.6f);
+    const float borderWidth = b.Float("borderWidth", 0.35f);
+    const float borderHeight = b.Float("borderHeight", 0.55f);
+    const float length = farZ - nearZ;
+    const float midZ = (nearZ + farZ) * 0.5f;
+
+    GameObject* boardRoot = GameObject::Create("Board");
+    boardRoot->SetActive(false);
+    engine::Transform* boardT = &boardRoot->GetTransform();
+    GameObject* surface = Box("Surface", boardT, {0, -thickness * 0.5f, midZ}, {2 * halfWidth, thickness, length}, boardMat, 0.05f, true);
+    auto surfaceMaterial = std::make_shared<engine::PhysicsMaterial>();
+    surfaceMaterial->friction = b.Float("friction", 0.6f);
+    surface->GetComponent<engine::BoxCollider>()->SetSharedMaterial(surfaceMaterial);
+    for (int side : {-1, 1}) {
+        Box(side < 0 ? "Border Left" : "Border Right", boardT,
+            {side * (halfWidth + borderWidth * 0.5f), borderHeight * 0.5f - thickness * 0.5f, midZ},
+            {borderWidth, borderHeight + thickness, length}, boardMat, 0.08f, true);
+    }
+    Box("Border Near", boardT, {0, borderHeight * 0.25f - thickness * 0.5f, nearZ - borderWidth * 0.5f},
+        {2 * halfWidth + 2 * borderWidth, borderHeight * 0.5f + thickness, borderWidth}, boardMat, 0.08f, true);
+
+    std::vector<engine::Handle<engine::SpriteRenderer>> lines;
+    for (float x : b.Floats("lanes"))
+        lines.emplace_back(FlatSprite(fmt::format("Lane {}", x), boardT, {x, 0.004f, midZ},
+                                      {b.Float("laneWidth", 0.05f), length - 0.4f}, palette.linesColor));
+
+    // Lose zone: the trigger and the red strip that shows it.
+    const SceneJson lz = s.Child("loseZone");
+    const Vec3 loseCenter = lz.Vec3("center", {0, 0.75f, 1.15f});
+    const Vec3 loseSize = lz.Vec3("size", {5, 1.5f, 0.7f});
+    FlatSprite("Lose Strip", boardT, {0, 0.006f, loseCenter.z}, {loseSize.x, loseSize.z}, lz.Color("color", {0.93f, 0.27f, 0.27f, 0.55f}));
+    FlatSprite("Lose Line", boardT, {0, 0.008f, loseCenter.z + loseSize.z * 0.5f}, {loseSize.x, 0.06f}, Color::FromHex(0xE63946));
+    GameObject* loseObject = GameObject::Create("LoseTrigger", boardT);
+    loseObject->GetTransform().SetPosition(loseCenter);
+    auto* loseCollider = loseObject->AddComponent<engine::BoxCollider>(loseSize);
+    loseCollider->SetTrigger(true);
+    auto* loseTrigger = loseObject->AddComponent<LoseTrigger>();
+
+    // Doors ----------------------------------------------------------------------------------------------
+    const SceneJson d = s.Child("doors");
+    const int doorCount = std::max(d.Int("count", 3), 1);
+    const float spacing = d.Float("spacing", 1.7f);
+    const Vec3 doorSize = d.Vec3("size", {1.5f, 2.3f, 0.3f});
+    const float doorZ = d.Float("z", 11.95f);
+    const float lockHeight = d.Float("lockHeight", 1.25f);
+    const std::vector<Vec3> pathPoints = d.Vec3s("pathPoints");
+    auto wallMat = Lit(d.Color("wallColor", Color::FromHex(0xE9E4DA)), 0.1f);
+    auto lockMat = Lit(Color::FromHex(0x3D405B), 0.8f);
+    auto doorController = engine::AnimatorController::Load("Animations/Door");
+    // The wall around the doors: pillars between and beside them and a lintel above, so an open door
+    // shows a way through; behind it a floor leads on.
+    {
+        const float wallZ = doorZ + doorSize.z * 0.5f + 0.2f;
+        const float wallHeight = doorSize.y + 0.6f;
+        const float outer = halfWidth + borderWidth;
+        std::vector<std::pair<float, float>> openings;
+        for (int i = 0; i < doorCount; ++i) {
+            const float x = (static_cast<float>(i) - static_cast<float>(doorCount - 1) * 0.5f) * spacing;
+            openings.push_back({x - doorSize.x * 0.5f, x + doorSize.x * 0.5f});
+        }
+        float left = -outer;
+        for (size_t i = 0; i <= openings.size(); ++i) {
+            const float right = i < openings.size() ? openings[i].first : outer;
+            if (right - left > 0.01f)
+                Box(fmt::format("Pillar {}", i), boardT, {(left + right) * 0.5f, wallHeight * 0.5f - 0.3f, wallZ},
+                    {right - left, wallHeight + 0.6f, 0.4f}, wallMat, 0.04f, true);
+            if (i < openings.size()) left = openings[i].second;
+        }
+        Box("Lintel", boardT, {0, doorSize.y + 0.3f, wallZ}, {2 * outer, 0.6f, 0.4f}, wallMat, 0.04f, true);
+        Box("Beyond", boardT, {0, -thickness * 0.5f, wallZ + 2.2f}, {2 * outer, thickness, 4.0f}, wallMat, 0.04f, true);
+    }
+
+    std::vector<engine::Handle<Door>> doors;
+    for (int i = 0; i < doorCount; ++i) {
+        const float x = (static_cast<float>(i) - static_cast<float>(doorCount - 1) * 0.5f) * spacing;
+        GameObject* doorObject = GameObject::Create(fmt::format("Door {}", i), boardT);
+        doorObject->SetActive(false);
+        doorObject->GetTransform().SetPosition({x, 0, doorZ});
+        engine::Transform* dt = &doorObject->GetTransform();
+        GameObject* panel = GameObject::Create("Panel", dt);
+        panel->GetTransform().SetLocalPosition({0, 0, 0});
+        GameObject* slab = Box("Slab", &panel->GetTransform(), {x, doorSize.y * 0.5f, doorZ}, doorSize, nullptr, 0.1f, true);
+        auto* door = doorObject->AddComponent<Door>();
+        door->mr = slab->GetComponent<engine::MeshRenderer>();
+        door->numbersText.emplace_back(
+            FacingLabel("Number", &panel->GetTransform(), {0, doorSize.y * 0.74f, -doorSize.z * 0.5f - 0.01f}, 0.62f, "128"));
+        door->numbersText.back()->maxWidth = doorSize.x * 0.86f;
+        GameObject* lock = Box("Lock", &panel->GetTransform(), {x, lockHeight, doorZ - doorSize.z * 0.5f - 0.12f}, {0.55f, 0.5f, 0.22f},
+                               lockMat, 0.08f, false);
+        FlatSprite("Keyhole", &lock->GetTransform(), {x, lockHeight, doorZ - doorSize.z * 0.5f - 0.235f}, {0.18f, 0.18f},
+                   Color::FromHex(0xF2CC8F), "sprites/circle.png")
+            ->GetTransform()
+            .SetRotation(engine::LookRotation(engine::kForward, engine::kUp));
+        door->Lock = lock;
+        GameObject* pathParent = GameObject::Create("Path", dt);
+        for (size_t p = 0; p < pathPoints.size(); ++p) {
+            GameObject* point = GameObject::Create(fmt::format("Point {}", p), &pathParent->GetTransform());
+            point->GetTransform().SetPosition({x + pathPoints[p].x, pathPoints[p].y, pathPoints[p].z});
+        }
+        door->PathParent = pathParent;
+        door->lockBreakParticle = Effect("LockBreak", dt, {x, lockHeight, doorZ - 0.4f}, 30, 5, false);
+        if (doorController) {
+            auto* anim = doorObject->AddComponent<engine::Animator>();
+            anim->SetController(doorController);
+            door->anim = anim;
+        }
+        doorObject->SetActive(true);
+        doors.emplace_back(door);
+    }
+
+    // The board's own component: the stage-end sequence.
+    GameObject* presentPoint = GameObject::Create("CubePresentPosition", boardT);
+    presentPoint->GetTransform().SetPosition(s.Vec3("cubePresentPosition", {0, 5.6f, -2.2f}));
+    const SceneJson endCam = s.Child("stageEndCamera");
+    GameObject* endCamPoint = GameObject::Create("StageEndCamera", boardT);
+    const Vec3 endCamPos = endCam.Vec3("position", {-0.9f, 4.2f, 4.8f});
+    endCamPoint->GetTransform().SetPosition(endCamPos);
+    endCamPoint->GetTransform().SetRotation(engine::LookRotation(endCam.Vec3("lookAt", {-1.7f, 1, 12.5f}) - endCamPos));
+    GameObject* rewardObject = GameObject::Create("ScoreBooster", boardT);
+    rewardObject->GetTransform().SetPosition({0, 2.5f, doorZ - 1.5f});
+    auto* scoreBooster = rewardObject->AddComponent<ScoreBooster>();
+    for (const auto& [name, sprite] : {std::pair{"Bomb", "sprites/bomb.png"}, std::pair{"Heart", "sprites/heart.png"}}) {
+        GameObject* icon = GameObject::Create(name, &rewardObject->GetTransform());
+        icon->GetTransform().SetLocalRotation(engine::LookRotation(engine::kForward, engine::kUp));
+        auto* sr = icon->AddComponent<engine::SpriteRenderer>(sprite);
+        sr->size = {1.2f, 1.2f};
+        sr->sortingOrder = 5;
+        (std::string(name) == "Bomb" ? scoreBooster->bomb : scoreBooster->heart) = icon;
+    }
+    rewardObject->SetActive(false);
+
+    auto* board = boardRoot->AddComponent<Board>();
+    board->allDoors = doors;
+    board->cubePosition = presentPoint;
+    board->CameraPosition = endCamPoint;
+    board->ScoreBooster = scoreBooster;
+    if (auto boardController = engine::AnimatorController::Load("Animations/Board")) {
+        auto* anim = boardRoot->AddComponent<engine::Animator>();
+        anim->SetController(boardController);
+        board->anim = anim;
+    }
+    boardRoot->SetActive(true);
+
+    // Launcher ------------------------------------------------------------------------------------------
+    GameObject* spawnPoint = GameObject::Create("SpawnPoint");
+    spawnPoint->GetTransform().SetPosition(s.Vec3("spawnPoint", {0, 0.5f, -0.35f}));
+    GameObject* playerObject = GameObject::Create("Player");
+    playerObject->SetTag(Player::PLAYER_TAG);
+    playerObject->GetTransform().SetPosition(s.Vec3("spawnPoint", {0, 0.5f, -0.35f}));
+    const SceneJson aimSettings = s.Child("aim");
+    GameObject* aimObject = GameObject::Create("Aim", &playerObject->GetTransform());
+    {
+        const float startZ = aimSettings.Float("startZ", 0.3f) - spawnPoint->GetTransform().Position().z;
+        const float endZ = aimSettings.Float("endZ", 11.6f) - spawnPoint->GetTransform().Position().z;
+        auto mesh = engine::Mesh::Plane({aimSettings.Float("width", 0.9f), endZ - startZ});
+        for (auto& v : mesh->vertices) v.position.z += (startZ + endZ) * 0.5f;  // starts in front of the cube
+        mesh->MarkChanged();
+        auto aimMat = engine::Material::Create(engine::ShaderKind::Unlit, aimSettings.Color("color", {1, 1, 1, 0.35f}));
+        auto* aimRenderer = aimObject->AddComponent<engine::MeshRenderer>(mesh, aimMat);
+        aimRenderer->castShadows = false;
+        aimObject->GetTransform().SetPosition({0, 0.012f, spawnPoint->GetTransform().Position().z});
+    }
+    auto* player = playerObject->AddComponent<Player>();
+    player->spawnPoint = spawnPoint;
+    player->aim = aimObject->GetComponent<engine::MeshRenderer>();
+    player->lauchForce = s.Float("lauchForce", 10);
+
+    // Managers ------------------------------------------------------------------------------------------
+    GameObject* poolObject = GameObject::Create("CubePool");
+    poolObject->SetActive(false);
+    auto* pool = poolObject->AddComponent<PoolObjectManager>();
+    pool->objTemplate = CubeTemplate::PATH;
+    pool->poolSize = s.Int("poolSize", 40);
+    poolObject->SetActive(true);
+
+    GameObject* particlesObject = GameObject::Create("Particles");
+    auto* particles = particlesObject->AddComponent<ParticleManager>();
+    for (int i = 0; i < s.Int("burstEffects", 8); ++i) {
+        engine::ParticleSystem* burst = Effect(fmt::format("Burst {}", i), &particlesObject->GetTransform(), {0, 0, 0}, 26, 6, true);
+        burst->startSize = 0.2f;
+        burst->Owner().SetActive(false);
+        particles->cubeExplosionParticles.emplace_back(&burst->Owner());
+    }
+
+    GameObject* paletteObject = GameObject::Create("Palette");
+    paletteObject->SetActive(false);
+    auto* palettes = paletteObject->AddComponent<ColorPalletteManager>();
+    palettes->skyMat = skyMat;
+    palettes->boardMat = boardMat;
+    palettes->linesMat = lines;
+    palettes->ogPalette = palette;
+    paletteObject->SetActive(true);
+
+    GameObject* spawnerObject = GameObject::Create("SequenceSpawner");
+    auto* spawner = spawnerObject->AddComponent<SequenceSpawnManager>();
+    spawner->spawnPoint = spawnPoint;
+    spawner->player = player;
+    for (const std::string& path : s.Strings("sequences"))
+        if (auto pattern = SequenceSpawner::Load(path, &spawnerObject->GetTransform())) spawner->sequences.push_back(*pattern);
+    const SceneJson sb = s.Child("spawnBounds");
+    GameObject* bounds = GameObject::Create("SpawnBounds", &spawnerObject->GetTransform());
+    bounds->GetTransform().SetPosition(sb.Vec3("center", {0, 4.5f, 0.5f}));
+    auto* boundsCollider = bounds->AddComponent<engine::BoxCollider>(sb.Vec3("size", {4, 3, 3}));
+    boundsCollider->SetTrigger(true);
+    spawner->colliderBounds = boundsCollider;
+    spawner->boomParticle = Effect("Boom", &spawnerObject->GetTransform(), {0, 1.0f, 7.5f}, 60, 8, false);
+
+    GameObject* boostersObject = GameObject::Create("Boosters");
+    auto* boosters = boostersObject->AddComponent<BoostersManager>();
+    boosters->player = player;
+
+    // HUD ------------------------------------------------------------------------------------------------
+    GameObject* hud = engine::UIFactory::Canvas("HUD", 5, nullptr);
+    engine::Transform* h = &hud->GetTransform();
+    using engine::UIFactory;
+    using engine::UIPlacement;
+    GameObject* scoreObject = UIFactory::Element("Score", h, UIPlacement::Stretch());
+    scoreObject->SetActive(false);
+    auto* scoreComponent = scoreObject->AddComponent<Score>();
+    engine::Transform* st = &scoreObject->GetTransform();
+    scoreComponent->scoreText = UIFactory::Label("Value", st, UIPlacement::At({0.5f, 1}, {400, 90}, {0, -85}), "0", 76,
+                                                 Color::FromHex(0xFFFFFF))
+                                    ->GetComponent<engine::Text>();
+    scoreComponent->highscoreText = UIFactory::Label("Best", st, UIPlacement::At({0.5f, 1}, {400, 40}, {0, -145}), "Best: 0", 28,
+                                                     Color(1, 1, 1, 0.85f))
+                                        ->GetComponent<engine::Text>();
+    GameObject* badge = UIFactory::Panel("NewBest", st, UIPlacement::At({0.5f, 1}, {200, 44}, {0, -148}), Color::FromHex(0xFFB703), 22);
+    UIFactory::Label("Text", &badge->GetTransform(), UIPlacement::Stretch(), "New best!", 26, Color::FromHex(0x3D2C00));
+    badge->SetActive(false);
+    scoreComponent->highscoreView = badge;
+    scoreObject->SetActive(true);
+
+    GameObject* indicatorObject = UIFactory::Element("Indicators", h, UIPlacement::Stretch());
+    indicatorObject->SetActive(false);
+    auto* indicators = indicatorObject->AddComponent<IndicatorController>();
+    GameObject* xpPill = UIFactory::Panel("XP", &indicatorObject->GetTransform(), UIPlacement::At({0, 1}, {136, 46}, {88, -40}),
+                                          Color(0, 0, 0, 0.25f), 23);
+    GameObject* star = UIFactory::Panel("Star", &xpPill->GetTransform(), UIPlacement::At({0, 0.5f}, {34, 34}, {26, 0}),
+                                        Color::FromHex(0xFFD23F));
+    star->GetComponent<engine::UIImage>()->sprite = "sprites/star.png";
+    indicators->XPText = UIFactory::Label("Value", &xpPill->GetTransform(), UIPlacement::At({0, 0.5f}, {84, 40}, {88, 0}), "0", 26,
+                                          Color::FromHex(0xFFFFFF), engine::TextAlign::Left)
+                             ->GetComponent<engine::Text>();
+    indicatorObject->SetActive(true);
+
+    // The gameplay manager, last: everything it reaches before its first frame exists by then.
+    GameObject* managerObject = GameObject::Create("GameplayManager");
+    managerObject->SetActive(false);
+    auto* manager = managerObject->AddComponent<GameplayManager>();
+    manager->colorMaterials = colorMaterials;
+    manager->loseTrigger = loseTrigger;
+    manager->score = scoreComponent;
+    manager->board = board;
+    manager->boostersManager = boosters;
+    manager->spawnManager = spawner;
+    manager->numbersWeights = s.Ints("numbersWeights");
+    if (manager->numbersWeights.size() < 6) {
+        engine::Log::Error("numbersWeights needs 6 cumulative weights; the launcher offers only 2s");
+        manager->numbersWeights = {1, 1, 1, 1, 1, 1};
+    }
+    manager->numberMaxCubeCollapsed = s.Int("numberMaxCubeCollapsed", 1);
+    manager->confetti = Effect("Confetti", &managerObject->GetTransform(), {0, 3, 3}, 120, 9, false);
+    manager->confetti->renderMode = engine::ParticleRenderMode::Cube;
+    manager->player = player;
+    managerObject->SetActive(true);
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The Gameplay scene on a test harness: loaded, stepped and played through the input surface.
+#include "engine/core/scene.h"
+#include "engine/storage/key_value_store.h"
+#include "engine/testing/test_harness.h"
+#include "gameplay/cube.h"
+#include "gameplay/gameplay_manager.h"
+#include "gameplay/player.h"
+#include "gameplay/pool_object_manager.h"
+#include "gameplay/scene/gameplay_scene.h"
+
+#include <memory>
+#include <vector>
+
+namespace gameplay_test {
+
+// A harness with the Gameplay scene registered (at build index 3, after three empty scenes, as the app
+// lists it) and not yet loaded.
+class SceneHarness {
+public:
+    explicit SceneHarness(engine::testing::HarnessOptions options = {}) : h(options) {
+        engine::SceneManager::ClearBuildList();
+        for (const char* name : {"Login", "Init", "Menu"}) engine::SceneManager::Register(name, [](engine::Scene&) {});
+        engine::SceneManager::Register("Gameplay", BuildGameplayScene);
+    }
+    // Loads the scene and runs its first frames (starts, pool, first launcher cube).
+    void Load(int frames = 3) {
+        engine::SceneManager::LoadScene("Gameplay");
+        h.Frames(frames);
+    }
+
+    GameplayManager& Manager() const { return *GameplayManager::Instance(); }
+    Player& Launcher() const { return *Manager().player; }
+    PoolObjectManager& Pool() const { return *PoolObjectManager::Instance(); }
+
+    // A finger on the lower middle of the screen, moved sideways by `dx` pixels, then lifted.
+    void Swipe(float dx, int steps = 6) {
+        const engine::Vec2 from{270, 200};
+        h.Drag(from, from + engine::Vec2(dx, 0), steps);
+    }
+    void Tap() { h.Tap({270, 200}); }
+
+    // Stops the launcher (its waiting cube goes back to the pool) and empties the board, leaving a quiet
+    // board to set cases on.
+    void QuietBoard() {
+        Launcher().ActivePlayer(false, true);
+        Manager().ClearStage();
+        h.Frames(2);
+    }
+    // A board cube of `number` resting at `position`, full size.
+    Cube* Place(int32_t number, engine::Vec3 position, engine::Vec3 velocity = engine::Vec3(0)) {
+        Cube* cube = Pool().GetCubeFromPool(position, engine::QuatIdentity(), nullptr, number, false);
+        cube->AlreadySpawned();
+        cube->SetInitialVelocity(velocity);
+        Manager().AddCube(cube);
+        return cube;
+    }
+    bool OnBoard(const Cube* cube) const {
+        for (const auto& c : Manager().Cubes())
+            if (c.Get() == cube) return true;
+        return false;
+    }
+    std::vector<int32_t> BoardNumbers() const {
+        std::vector<int32_t> out;
+        for (const auto& c : Manager().Cubes())
+            if (c) out.push_back(c->Number());
+        return out;
+    }
+
+    engine::testing::Harness h;
+};
+
+}  // namespace gameplay_test
