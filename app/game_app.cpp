@@ -5,6 +5,7 @@
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/resources.h"
 #include "engine/physics/physics.h"
 #include "engine/render/screenshot.h"
 #include "engine/storage/key_value_store.h"
@@ -104,6 +105,11 @@ int RunGame(const AppOptions& options) {
     // the UI fills its draw list before the window module renders it.
     if (!options.headless) {
         engine::WindowSettings window;
+        if (auto json = engine::Resources::LoadJson("Datas/Window")) {
+            window.msaaSamples = json->value("msaaSamples", window.msaaSamples);
+            window.shadowMapSize = json->value("shadowMapSize", window.shadowMapSize);
+            window.vsync = json->value("vsync", window.vsync);
+        }
         const char* driver = std::getenv("SDL_VIDEODRIVER");
         if (options.offscreen || (driver && std::string(driver) == "offscreen")) window.surface = engine::WindowSurface::Offscreen;
         std::string error;

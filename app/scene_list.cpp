@@ -8,11 +8,18 @@
 #include "engine/core/scene.h"
 #include "gameplay/autoplay/autoplayer.h"
 #include "gameplay/scene/gameplay_scene.h"
+#include "progress/online/first_data_checker.h"
 #include "screens/popup_templates.h"
 #include "sdk/login/login_scene.h"
 
 namespace {
 StartOptions startOptions;
+
+// The login waits for the player's document, which the first-data checker loads.
+void BuildLogin(engine::Scene& scene) {
+    BuildLoginScene(scene);
+    AddFirstDataChecker();
+}
 
 void BuildGameplay(engine::Scene& scene) {
     BuildGameplayScene(scene);
@@ -26,7 +33,7 @@ const StartOptions& CurrentStartOptions() { return startOptions; }
 bool RegisterGame(const StartOptions& options) {
     startOptions = options;
     PopupTemplates::Register();
-    engine::SceneManager::Register("Login", BuildLoginScene);
+    engine::SceneManager::Register("Login", BuildLogin);
     engine::SceneManager::Register("Init", [](engine::Scene& s) { BuildInitScene(s, startOptions.scene); });
     engine::SceneManager::Register("Menu", BuildMenuScene);
     engine::SceneManager::Register("Gameplay", BuildGameplay);

@@ -11,11 +11,14 @@
 
 #include <algorithm>
 
-void GameDataManager::OnEnable() { DataManager::Instance()->OnLoadedData.Add(engine::Callback<>::Bind(this, &GameDataManager::Load)); }
+void GameDataManager::OnEnable() {
+    DataManager::Instance()->OnLoadedData.Add(engine::Callback<>::Bind(this, &GameDataManager::Load));
+}
 
 void GameDataManager::OnDisable() {
     // At shutdown the data manager may be gone already; its event then holds nothing of ours to remove.
-    if (DataManager* online = DataManager::Existing()) online->OnLoadedData.Remove(engine::Callback<>::Bind(this, &GameDataManager::Load));
+    if (DataManager* online = DataManager::Existing())
+        online->OnLoadedData.Remove(engine::Callback<>::Bind(this, &GameDataManager::Load));
 }
 
 void GameDataManager::Load() {
@@ -67,19 +70,22 @@ GameConfig GameDataManager::GetGameConfig(const std::string& key, const engine::
 void GameDataManager::UpdateGameConfig(const std::string& key, engine::Json value) {
     // FIXME: nothing at all while the debug menu's cheat switch is on, once that switch exists.
     LoadFirst();
-    if (GameConfig* found = Find(key)) found->Value = std::move(value);
-    else PlayerData.GameConfigs.emplace_back(key, std::move(value));
+    if (GameConfig* found = Find(key))
+        found->Value = std::move(value);
+    else
+        PlayerData.GameConfigs.emplace_back(key, std::move(value));
     SaveData();
 }
 
 void GameDataManager::GetCoin(const std::function<void(int32_t)>& callback) {
-    ZenkoSDK::ApiConnection::GetMe<UserResponse>(engine::Store::GetString(DataManager::ACCESS_TOKEN_KEY), [callback](UserResponse answer) {
-        if (!answer.success) {
-            engine::Log::Warning("{}", answer.message.value_or(""));
-            return;
-        }
-        if (callback) callback(ZenkoSDK::ProcessDeepLinkMngr::CoinFromText(answer.user ? answer.user->coin : std::nullopt));
-    });
+    ZenkoSDK::ApiConnection::GetMe<UserResponse>(
+        engine::Store::GetString(DataManager::ACCESS_TOKEN_KEY), [callback](UserResponse answer) {
+            if (!answer.success) {
+                engine::Log::Warning("{}", answer.message.value_or(""));
+                return;
+            }
+            if (callback) callback(ZenkoSDK::ProcessDeepLinkMngr::CoinFromText(answer.user ? answer.user->coin : std::nullopt));
+        });
 }
 
 void GameDataManager::UpdateCoin(int32_t amount) {

@@ -36,9 +36,12 @@ public:
     // The same with the default of T (false, 0, or null for texts and other reference values).
     template <typename T>
     GameConfig GetGameConfig(const std::string& key) {
-        if constexpr (std::is_same_v<T, bool>) return GetGameConfig(key, engine::Json(false));
-        else if constexpr (std::is_arithmetic_v<T>) return GetGameConfig(key, engine::Json(T{}));
-        else return GetGameConfig(key, engine::Json(nullptr));
+        if constexpr (std::is_same_v<T, bool>)
+            return GetGameConfig(key, engine::Json(false));
+        else if constexpr (std::is_arithmetic_v<T>)
+            return GetGameConfig(key, engine::Json(T{}));
+        else
+            return GetGameConfig(key, engine::Json(nullptr));
     }
     // Sets (or adds) the value under `key` and stores the record.
     void UpdateGameConfig(const std::string& key, engine::Json value);

@@ -5,13 +5,18 @@
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_factory.h"
+#include "progress/online/progress_labels.h"
+#include "services/audio_haptics/music_controller.h"
 
 using engine::Color;
 using engine::UIFactory;
 using engine::UIPlacement;
 
 namespace {
-void StartRun() { engine::SceneManager::LoadScene("Gameplay"); }
+void StartRun() {
+    if (auto* music = MusicController::Instance()) music->PlayGameMusic();
+    engine::SceneManager::LoadScene("Gameplay");
+}
 }  // namespace
 
 // FIXME: the main canvas with energy, shop and settings replaces this screen; until then it offers the
@@ -30,4 +35,6 @@ void BuildMenuScene(engine::Scene&) {
     engine::GameObject* play = UIFactory::Button("PlayButton", root, UIPlacement::At({0.5f, 0.3f}, {300, 110}), "PLAY",
                                                  Color::FromHex(0x3CC47C), 48);
     play->GetComponent<engine::Button>()->onClick.Add(engine::Callback<>::Bind(&StartRun));
+    // Energy with its restore countdown, and the daily clock, on the platform server's time.
+    AddProgressLabels(*root);
 }

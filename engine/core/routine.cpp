@@ -56,8 +56,11 @@ void WaitRealSeconds::await_suspend(std::coroutine_handle<Routine::promise_type>
 void WaitEndOfFrame::await_suspend(std::coroutine_handle<Routine::promise_type>) const noexcept {
     World::Current().SuspendCurrent(WaitState{WaitKind::EndOfFrame, 0, {}, 0});
 }
-void WaitUntil::await_suspend(std::coroutine_handle<Routine::promise_type>) noexcept {
-    World::Current().SuspendCurrent(WaitState{WaitKind::Until, 0, std::move(condition), 0});
+WaitUntil::WaitUntil(std::function<bool()> condition) : ticket(World::Current().StashCondition(std::move(condition))) {}
+
+void WaitUntil::await_suspend(std::coroutine_handle<Routine::promise_type>) const noexcept {
+    World& world = World::Current();
+    world.SuspendCurrent(WaitState{WaitKind::Until, 0, world.TakeCondition(ticket), 0});
 }
 
 }  // namespace engine

@@ -108,11 +108,15 @@ struct WaitEndOfFrame {
     void await_resume() const noexcept {}
 };
 // Resumes in the first routine pass in which the condition holds (checked from the next frame on).
+// The awaiter itself holds only a ticket for the condition, which the world keeps: g++ 12 mishandles
+// the lifetime of non-trivial temporaries in a co_await expression (`co_await WaitUntil{lambda}`), so
+// the awaiter is kept trivially destructible.
 struct WaitUntil {
-    std::function<bool()> condition;
+    explicit WaitUntil(std::function<bool()> condition);
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<Routine::promise_type> h) noexcept;
+    void await_suspend(std::coroutine_handle<Routine::promise_type> h) const noexcept;
     void await_resume() const noexcept {}
+    uint64_t ticket = 0;
 };
 
 }  // namespace engine

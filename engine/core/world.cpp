@@ -240,6 +240,7 @@ void World::DestroyAll() {
     for (auto& r : routines)
         if (r->handle) r->handle.destroy();
     routines.clear();
+    stashedConditions.clear();
     objects.clear();
     components.clear();
     pendingStarts.clear();
@@ -348,6 +349,20 @@ void World::SuspendCurrent(WaitState wait) {
     if (!current) return;
     current->suspendedFrame = clock.frameCount;
     current->handle.promise().wait = std::move(wait);
+}
+
+uint64_t World::StashCondition(std::function<bool()> condition) {
+    const uint64_t ticket = nextConditionTicket++;
+    stashedConditions.emplace(ticket, std::move(condition));
+    return ticket;
+}
+
+std::function<bool()> World::TakeCondition(uint64_t ticket) {
+    auto it = stashedConditions.find(ticket);
+    if (it == stashedConditions.end()) return {};
+    std::function<bool()> condition = std::move(it->second);
+    stashedConditions.erase(it);
+    return condition;
 }
 
 void World::StopRoutine(RoutineHandle handle) {

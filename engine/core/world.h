@@ -7,6 +7,7 @@
 #include "engine/core/scene.h"
 
 #include <coroutine>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +64,9 @@ public:
     bool IsRoutineRunning(uint64_t id) const;
     int RunningRoutineCount() const;
     void SuspendCurrent(WaitState wait);  // called by the awaiters
+    // Conditions of WaitUntil awaiters, kept here between the awaiter's creation and its suspension.
+    uint64_t StashCondition(std::function<bool()> condition);
+    std::function<bool()> TakeCondition(uint64_t ticket);
 
     // Scenes.
     struct SceneEntry {
@@ -120,6 +124,8 @@ private:
     std::vector<SceneRequest> sceneRequests;
     std::vector<std::unique_ptr<RoutineEntry>> routines;
     RoutineEntry* current = nullptr;
+    std::map<uint64_t, std::function<bool()>> stashedConditions;
+    uint64_t nextConditionTicket = 1;
     uint64_t nextRoutineId = 1;
 };
 
