@@ -3,18 +3,10 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
+#include "gameplay/scene/scene_json.h"
 
 #include <fmt/format.h>
 
-namespace {
-bool ReadVec3(const nlohmann::json& j, engine::Vec3& out) {
-    if (!j.is_array() || j.size() != 3) return false;
-    for (const auto& v : j)
-        if (!v.is_number()) return false;
-    out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
-    return true;
-}
-}  // namespace
 
 std::optional<SequenceSpawner> SequenceSpawner::FromJson(const nlohmann::json& data, const std::string& name,
                                                          engine::Transform* parent) {
@@ -38,8 +30,8 @@ std::optional<SequenceSpawner> SequenceSpawner::FromJson(const nlohmann::json& d
     for (const auto& entry : *positions) {
         engine::Vec3 position{0, 0, 0};
         engine::Vec3 euler{0, 0, 0};
-        const bool ok = entry.is_object() && entry.contains("position") && ReadVec3(entry["position"], position) &&
-                        (!entry.contains("rotation") || ReadVec3(entry["rotation"], euler));
+        const bool ok = entry.is_object() && entry.contains("position") && SceneJson::ReadVec3(entry["position"], position) &&
+                        (!entry.contains("rotation") || SceneJson::ReadVec3(entry["rotation"], euler));
         if (!ok) {
             engine::Log::Error("Spawn pattern '{}': position {} is malformed", name, index);
             engine::GameObject::Destroy(root);

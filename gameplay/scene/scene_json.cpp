@@ -9,14 +9,15 @@ const nlohmann::json& EmptyObject() {
     return empty;
 }
 
-bool ToVec3(const nlohmann::json& j, engine::Vec3& out) {
+}  // namespace
+
+bool SceneJson::ReadVec3(const nlohmann::json& j, engine::Vec3& out) {
     if (!j.is_array() || j.size() != 3) return false;
     for (const auto& v : j)
         if (!v.is_number()) return false;
     out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
     return true;
 }
-}  // namespace
 
 void SceneJson::Missing(const std::string& key) const {
     engine::Log::Error("Setting '{}' of '{}' is missing or malformed; a default is used", key, asset);
@@ -48,7 +49,7 @@ std::string SceneJson::String(const std::string& key, const std::string& fallbac
 
 engine::Vec3 SceneJson::Vec3(const std::string& key, engine::Vec3 fallback) const {
     engine::Vec3 v;
-    if (Has(key) && ToVec3(data[key], v)) return v;
+    if (Has(key) && ReadVec3(data[key], v)) return v;
     Missing(key);
     return fallback;
 }
@@ -101,7 +102,7 @@ std::vector<engine::Vec3> SceneJson::Vec3s(const std::string& key) const {
     }
     for (const auto& v : data[key]) {
         engine::Vec3 p;
-        if (ToVec3(v, p)) out.push_back(p);
+        if (ReadVec3(v, p)) out.push_back(p);
     }
     return out;
 }

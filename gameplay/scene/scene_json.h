@@ -13,6 +13,9 @@ class SceneJson {
 public:
     SceneJson(const nlohmann::json& data, std::string assetName) : data(data), asset(std::move(assetName)) {}
 
+    // Reads [x, y, z] (three numbers); false, leaving `out` alone, for anything else.
+    static bool ReadVec3(const nlohmann::json& j, engine::Vec3& out);
+
     SceneJson Child(const std::string& key) const;
     bool Has(const std::string& key) const { return data.is_object() && data.contains(key); }
     float Float(const std::string& key, float fallback) const;
