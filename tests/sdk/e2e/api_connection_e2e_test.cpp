@@ -11,6 +11,7 @@
 #include "sdk/records/user_records.h"
 #include "tests/platform/support/poll_until.h"
 #include "tests/server/test_server.h"
+#include "call_once.h"
 
 #include "records.h"
 #include "signature.h"
@@ -81,22 +82,7 @@ protected:
         return token;
     }
 
-    // Starts one client call, runs frames until nothing is in flight and returns what the callback got.
-    // One more frame runs afterwards, so a second callback would be caught.
-    template <typename T> T Call(const std::function<void(ApiConnection::Callback<T>)>& start) {
-        int calls = 0;
-        T got{};
-        start([&](T r) {
-            ++calls;
-            got = std::move(r);
-        });
-        auto& client = HttpClient::Instance();
-        EXPECT_TRUE(testsupport::PollUntil(client, [&] { return calls > 0 && client.InFlight() == 0; }))
-            << "the call did not end in time";
-        client.Poll();
-        EXPECT_EQ(calls, 1) << "the callback must run exactly once";
-        return got;
-    }
+    template <typename T> T Call(const std::function<void(ApiConnection::Callback<T>)>& start) { return e2e::CallOnce<T>(start); }
 
     UserResponse Me(const std::string& token) {
         UserResponse me = Call<UserResponse>([&](auto cb) { ApiConnection::GetMe<UserResponse>(token, cb); });

@@ -8,6 +8,7 @@
 #include "sdk/records/user_records.h"
 #include "tests/platform/support/poll_until.h"
 #include "tests/server/test_server.h"
+#include "call_once.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -145,20 +146,7 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-    template <typename T> T Call(const std::function<void(ApiConnection::Callback<T>)>& start) {
-        int calls = 0;
-        T got{};
-        start([&](T r) {
-            ++calls;
-            got = std::move(r);
-        });
-        auto& client = HttpClient::Instance();
-        EXPECT_TRUE(testsupport::PollUntil(client, [&] { return calls > 0 && client.InFlight() == 0; }))
-            << "the call did not end in time";
-        client.Poll();
-        EXPECT_EQ(calls, 1) << "the callback must run exactly once";
-        return got;
-    }
+    template <typename T> T Call(const std::function<void(ApiConnection::Callback<T>)>& start) { return e2e::CallOnce<T>(start); }
 
     UserResponse Me(const std::string& token) {
         return Call<UserResponse>([&](auto cb) { ApiConnection::GetMe<UserResponse>(token, cb); });
