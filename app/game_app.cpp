@@ -129,7 +129,11 @@ int RunGame(const AppOptions& options) {
     if (auto relay = platform::DeepLinkRelay::Listen(dataDir, relayError)) engine.AddModule(std::move(relay));
     else engine::Log::Warning("Links from a second launch cannot reach this game: {}", relayError);
     ZenkoSDK::ApplyDeploymentSettings(deployment);
-    if (!options.screenshotFile.empty()) engine::Screenshot::Request(options.screenshotFile, options.screenshotFrame);
+    if (!options.screenshotFile.empty()) {
+        if (options.headless)
+            engine::Log::Warning("--screenshot needs rendering: drop --headless (SDL_VIDEODRIVER=offscreen needs no display)");
+        engine::Screenshot::Request(options.screenshotFile, options.screenshotFrame);
+    }
     engine::Application::SetAbsoluteURL(options.deepLink);  // after the engine, which resets the facade
 
     StartOptions start;
