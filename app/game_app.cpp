@@ -12,12 +12,10 @@
 #include "engine/ui/event_system.h"
 #include "engine/window/window.h"
 #include "platform/deeplink/deep_link_relay.h"
-#include "platform/http/http_client.h"
 #include "platform/http/http_pump_module.h"
 #include "sdk/api/deployment_settings.h"
 #include "sdk/manager/sdk_setup.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -143,6 +141,5 @@ int RunGame(const AppOptions& options) {
     if (!RegisterGame(start)) return 4;
     engine.Run(options.frames);
     engine::Log::Info("Twofold quits after {} frames", engine::Time::FrameCount());
-    platform::HttpClient::Instance().Shutdown();
     return 0;
 }
