@@ -53,6 +53,7 @@ void BM_OffscreenFrame(benchmark::State& state) { RenderFrame(state, false); }
 void BM_OffscreenFrameReadBack(benchmark::State& state) { RenderFrame(state, true); }
 }  // namespace
 
-// The game's settings (4x multisampling, 2048 shadow map), and the cheapest picture for comparison.
-BENCHMARK(BM_OffscreenFrame)->Args({60, 4, 2048})->Args({60, 0, 0})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+// The game's window settings (no multisampling, 1024 shadow map), a richer picture (4x multisampling,
+// 2048 shadow map) and the cheapest one for comparison.
+BENCHMARK(BM_OffscreenFrame)->Args({60, 0, 1024})->Args({60, 4, 2048})->Args({60, 0, 0})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_OffscreenFrameReadBack)->Args({60, 4, 2048})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

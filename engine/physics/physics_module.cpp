@@ -126,6 +126,16 @@ Contact MakeContact(const Touch& t, bool sideA, Collider& self, Rigidbody* selfR
 }  // namespace
 
 struct PhysicsModule::Impl {
+    // Bullet keeps ready-made pools of contact manifolds and pair algorithms, 4096 of each by default
+    // (4.4 MB, all of it touched when the pool is threaded). A full board has a few hundred touching
+    // pairs; past the pool Bullet allocates on the heap, so a smaller pool costs nothing but memory.
+    static btDefaultCollisionConstructionInfo PoolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+        return info;
+    }
+
     explicit Impl(const PhysicsSettings& s) {
         world.setGravity(ToBt(s.gravity));
         world.getSolverInfo().m_numIterations = std::max(1, s.solverIterations);
@@ -135,7 +145,7 @@ struct PhysicsModule::Impl {
     }
     ~Impl() { Clear(); }
 
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{PoolSizes()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

@@ -6,13 +6,15 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace engine::gl {
 namespace {
-constexpr size_t kKeepTexts = 512;       // below this many cached texts nothing is freed
-constexpr int64_t kUnusedFrames = 120;  // frames a text may go undrawn before it can be freed
+constexpr int64_t kInUseFrames = 2;  // a text drawn this recently is never freed
 }  // namespace
 
-FontCache::FontCache() {
+FontCache::FontCache(size_t budgetBytes) : budget(budgetBytes) {
     ttfReady = TTF_Init() == 0;  // counted: each cache quits what it started
     if (!ttfReady) Log::Error("Text: SDL_ttf failed to start: {}", TTF_GetError());
 }
@@ -58,6 +60,8 @@ const FontCache::Text* FontCache::Get(const std::string& font, int pixelSize, co
     e.lastUsed = frame;
     e.text.width = rgba->w;
     e.text.height = rgba->h;
+    e.bytes = static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h) * 4;
+    if (mipmaps) e.bytes += e.bytes / 3;  // the mip chain adds a third
     glGenTextures(1, &e.text.texture);
     glBindTexture(GL_TEXTURE_2D, e.text.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -70,20 +74,23 @@ const FontCache::Text* FontCache::Get(const std::string& font, int pixelSize, co
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
     SDL_FreeSurface(rgba);
+    bytes += e.bytes;
     auto [pos, inserted] = texts.emplace(std::move(key), e);
     return &pos->second.text;
 }
 
 void FontCache::EndFrame() {
     ++frame;
-    if (texts.size() <= kKeepTexts) return;
-    for (auto it = texts.begin(); it != texts.end();) {
-        if (frame - it->second.lastUsed > kUnusedFrames) {
-            glDeleteTextures(1, &it->second.text.texture);
-            it = texts.erase(it);
-        } else {
-            ++it;
-        }
+    if (bytes <= budget) return;
+    std::vector<std::map<Key, Entry>::iterator> old;
+    for (auto it = texts.begin(); it != texts.end(); ++it)
+        if (frame - it->second.lastUsed > kInUseFrames) old.push_back(it);
+    std::sort(old.begin(), old.end(), [](auto a, auto b) { return a->second.lastUsed < b->second.lastUsed; });
+    for (auto it : old) {
+        if (bytes <= budget) break;
+        glDeleteTextures(1, &it->second.text.texture);
+        bytes -= it->second.bytes;
+        texts.erase(it);
     }
 }
 

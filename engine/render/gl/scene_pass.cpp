@@ -21,7 +21,7 @@
 
 namespace engine {
 namespace {
-constexpr int kLabelPixels = 160;  // rasterised line height of world labels; mipmapped for small sizes
+constexpr int kLabelPixels = 128;  // rasterised line height of world labels; mipmapped for small sizes
 
 struct LightParams {
     Vec3 direction = LightDefaults::kDirection;

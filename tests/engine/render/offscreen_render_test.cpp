@@ -102,6 +102,35 @@ TEST_P(OffscreenRender, BoardBoxesAndSkyLandWhereTheCameraProjectsThem) {
     EXPECT_GT(whitePixels(left->GetTransform().Position() + Vec3(0, 0, -0.5f)), 60);
 }
 
+// The light comes from above, behind and to the left, so a box throws its shadow forward and to the
+// left on the board; the board beside the box in the other direction stays lit, and no lit face of the
+// box shadows itself (acne shows as dark speckles on the top face).
+TEST_P(OffscreenRender, BoxCastsItsShadowOnTheBoardAwayFromTheLight) {
+    Camera* camera = testscene::AddCamera();
+    testscene::AddLight();
+    testscene::AddBoard();
+    auto material = Material::Create(ShaderKind::Lit, testscene::kBoxColor);
+    GameObject::Create("Box")->AddComponent<MeshRenderer>(Mesh::Box({1, 1, 1}, 0.12f, 3), material)->GetTransform().SetPosition({0, 0.5f, 3});
+    const Image frame = RenderFrame();
+    auto brightness = [&](Vec3 world) {
+        const Vec3 p = camera->WorldToScreenPoint(world);
+        const Color c = frame.Average(int(p.x) - 2, int(p.y) - 2, int(p.x) + 2, int(p.y) + 2);
+        return c.r + c.g + c.b;
+    };
+    const float shadowed = brightness({-0.7f, 0, 3.9f});
+    const float lit = brightness({0.9f, 0, 3.9f});
+    EXPECT_LT(shadowed, lit * 0.75f) << "shadowed " << shadowed << ", lit " << lit;
+    const Vec3 top = camera->WorldToScreenPoint({0, 1, 3});
+    float darkest = 3, brightest = 0;
+    for (int y = int(top.y) - 6; y <= int(top.y) + 6; ++y)
+        for (int x = int(top.x) - 12; x <= int(top.x) + 12; ++x) {
+            const Color c = frame.Pixel(x, y);
+            darkest = std::min(darkest, c.r + c.g + c.b);
+            brightest = std::max(brightest, c.r + c.g + c.b);
+        }
+    EXPECT_GT(darkest, brightest * 0.85f) << "top face from " << darkest << " to " << brightest;
+}
+
 TEST_P(OffscreenRender, UiIsDrawnOverTheSceneAndThenCleared) {
     testscene::AddCamera();
     GameObject::Create("Ui")->AddComponent<FillsUi>();

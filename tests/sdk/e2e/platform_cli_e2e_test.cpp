@@ -24,10 +24,10 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
@@ -36,6 +36,11 @@ namespace {
 
 using platform::HttpClient;
 using ZenkoSDK::ApiConnection;
+
+// The rest of `line` after `prefix`, or empty when the line does not start with it.
+std::string After(const std::string& line, std::string_view prefix) {
+    return line.starts_with(prefix) ? line.substr(prefix.size()) : std::string();
+}
 
 // One run of twofold-platform: stdout on a pipe, stderr (its log) in a file. A child still running when this
 // goes away gets SIGTERM and is waited for, so a failed assertion leaves no server behind.
@@ -160,25 +165,24 @@ protected:
 TEST_F(ScriptedPlatform, TokensFromTheAdminCommandsSignTheClientInToTheSpawnedServer) {
     Platform serve({"serve", "--data-dir", dataDir, "--listen", "127.0.0.1:0"}, root / "serve.log");
     const std::string listening = serve.ReadLine();
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(listening, match, std::regex(R"(listening on (http://127\.0\.0\.1:[1-9]\d*))")))
-        << listening;
-    const std::string url = match[1];
+    const std::string port = After(listening, "listening on http://127.0.0.1:");
+    ASSERT_TRUE(!port.empty() && port[0] != '0' && port.find_first_not_of("0123456789") == std::string::npos) << listening;
+    const std::string url = "http://127.0.0.1:" + port;
 
     // The admin commands work on the folder while serve runs on it.
     const CommandResult added = Run({"add-player", "ada", "--coins", "75", "--data-dir", dataDir});
     ASSERT_EQ(added.status, 0);
     ASSERT_FALSE(added.lines.empty());
     const std::string token = added.lines.back();
-    ASSERT_TRUE(std::regex_match(token, std::regex("tfa_[0-9a-f]{64}"))) << "add-player did not end with a token";
+    const std::string tokenHex = After(token, "tfa_");
+    ASSERT_TRUE(tokenHex.size() == 64 && tokenHex.find_first_not_of("0123456789abcdef") == std::string::npos)
+        << "add-player did not end with a token";
 
     const CommandResult linked = Run({"deep-link", "ada", "--data-dir", dataDir});
     ASSERT_EQ(linked.status, 0);
     ASSERT_FALSE(linked.lines.empty());
-    std::smatch linkMatch;
-    ASSERT_TRUE(std::regex_match(linked.lines.back(), linkMatch, std::regex(R"(twofold://open\?access_token=([^&]+))")))
-        << "deep-link did not end with a link";
-    const std::string linkToken = linkMatch[1];
+    const std::string linkToken = After(linked.lines.back(), "twofold://open?access_token=");
+    ASSERT_TRUE(!linkToken.empty() && linkToken.find('&') == std::string::npos) << "deep-link did not end with a link";
     EXPECT_NE(linkToken, token);
 
     // The game holds the signing secret as a setting; a script copies it from the data folder.

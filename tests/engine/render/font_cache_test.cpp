@@ -1,0 +1,84 @@
+// The text texture cache under a small memory budget, on a real (offscreen) GL context.
+#include "engine/render/gl/font_cache.h"
+
+#include "engine/testing/test_harness.h"
+#include "engine/window/window.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+class FontCacheBudget : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WindowSettings settings;
+        settings.surface = WindowSurface::Offscreen;
+        std::string error;
+        ASSERT_TRUE(Window::Install(h.GetEngine(), settings, &error)) << error;
+    }
+    engine::testing::Harness h;  // owns the GL context the cache's textures live in
+};
+
+// A score counting up: a different text every frame, none drawn again.
+TEST_F(FontCacheBudget, CountingTextStaysWithinTheBudget) {
+    constexpr size_t kBudget = 256 * 1024;
+    gl::FontCache cache(kBudget);
+    size_t highest = 0;
+    for (int score = 1000; score < 1300; ++score) {
+        ASSERT_NE(cache.Get("", 48, std::to_string(score), false), nullptr);
+        cache.EndFrame();
+        highest = std::max(highest, cache.Bytes());
+    }
+    EXPECT_LE(highest, kBudget);
+    EXPECT_GT(highest, kBudget / 2);  // the budget is used, not emptied every frame
+    EXPECT_LT(cache.Size(), 300u);
+}
+
+// Texts drawn every frame survive while one-off texts come and go around them.
+TEST_F(FontCacheBudget, TextsInUseAreKeptAndOldOnesFreedFirst) {
+    gl::FontCache cache(400 * 1024);
+    const gl::FontCache::Text* label = cache.Get("", 64, "2048", true);
+    ASSERT_NE(label, nullptr);
+    const unsigned texture = label->texture;
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_EQ(cache.Get("", 64, "2048", true)->texture, texture) << "frame " << i;
+        cache.Get("", 64, std::to_string(i) + " pts", false);
+        cache.EndFrame();
+    }
+    EXPECT_LE(cache.Bytes(), size_t{400 * 1024});
+}
+
+// One frame may need more than the budget: everything it draws stays until it is no longer drawn.
+TEST_F(FontCacheBudget, AFrameBiggerThanTheBudgetStillDraws) {
+    gl::FontCache cache(1024);
+    std::vector<const gl::FontCache::Text*> texts;
+    for (int i = 0; i < 10; ++i) texts.push_back(cache.Get("", 40, "Stage " + std::to_string(i), false));
+    cache.EndFrame();
+    EXPECT_EQ(cache.Size(), 10u);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(cache.Get("", 40, "Stage " + std::to_string(i), false), texts[static_cast<size_t>(i)]);
+    cache.EndFrame();
+    EXPECT_EQ(cache.Size(), 10u);
+    for (int frame = 0; frame < 3; ++frame) cache.EndFrame();
+    EXPECT_EQ(cache.Size(), 0u);
+    EXPECT_EQ(cache.Bytes(), 0u);
+    // A freed text is simply made again when it is drawn next.
+    const gl::FontCache::Text* again = cache.Get("", 40, "Stage 3", false);
+    ASSERT_NE(again, nullptr);
+    EXPECT_GT(again->width, 0);
+}
+
+TEST_F(FontCacheBudget, BytesCountTheMipChain) {
+    gl::FontCache cache;
+    const gl::FontCache::Text* flat = cache.Get("", 64, "512", false);
+    ASSERT_NE(flat, nullptr);
+    const size_t flatBytes = cache.Bytes();
+    EXPECT_EQ(flatBytes, static_cast<size_t>(flat->width) * static_cast<size_t>(flat->height) * 4);
+    cache.Get("", 64, "512", true);
+    EXPECT_EQ(cache.Bytes(), flatBytes + flatBytes + flatBytes / 3);
+}
+}  // namespace

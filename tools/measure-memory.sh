@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Peak resident memory (VmHWM) of the windowed game while the built-in player plays the Gameplay scene.
+# Builds the release game, starts a virtual X server when there is no display, plays each seed for the
+# given number of frames in a real window and prints the peak of each run and the highest of all.
+#
+#   bash tools/measure-memory.sh [--seeds "1 2 3"] [--frames 1500] [--limit-mb 150]
+#
+# With --limit-mb the exit status is 1 when any run goes over the limit.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+seeds="1 2 3 4 5"
+frames=1500
+limit=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --seeds) seeds="$2"; shift 2 ;;
+    --frames) frames="$2"; shift 2 ;;
+    --limit-mb) limit="$2"; shift 2 ;;
+    *) echo "measure-memory: unknown option $1" >&2; exit 2 ;;
+  esac
+done
+
+cd "$root"
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$(nproc)" --target twofold >/dev/null
+game="$root/build/release/app/twofold"
+
+work="$(mktemp -d)"
+xvfb=""
+cleanup() {
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+if [ -z "${DISPLAY:-}" ]; then
+  command -v Xvfb >/dev/null || { echo "measure-memory: no display and no Xvfb (apt-get install xvfb)" >&2; exit 1; }
+  for n in $(seq 90 130); do [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break; done
+  Xvfb ":$n" -screen 0 1080x1920x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb=$!
+  export DISPLAY=":$n"
+  for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+fi
+
+highest=0
+over=0
+for seed in $seeds; do
+  data="$work/data-$seed"
+  SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" "$game" --scene Gameplay --autoplay --seed "$seed" --frames "$frames" \
+    --data-dir "$data" >"$work/game-$seed.log" 2>&1 &
+  pid=$!
+  peak=0
+  while kill -0 "$pid" 2>/dev/null; do
+    v="$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status" 2>/dev/null || true)"
+    [ -n "$v" ] && peak="$v"
+    sleep 0.2
+  done
+  if ! wait "$pid"; then
+    echo "measure-memory: the game failed for seed $seed:" >&2
+    tail -n 20 "$work/game-$seed.log" >&2
+    exit 1
+  fi
+  mb="$(awk -v k="$peak" 'BEGIN {printf "%.1f", k / 1024}')"
+  echo "seed $seed: peak resident $mb MB over $frames frames"
+  [ "$peak" -gt "$highest" ] && highest="$peak"
+  if [ -n "$limit" ] && [ "$peak" -gt $((limit * 1024)) ]; then over=1; fi
+done
+echo "highest: $(awk -v k="$highest" 'BEGIN {printf "%.1f", k / 1024}') MB"
+exit "$over"
