@@ -127,7 +127,7 @@ Contact MakeContact(const Touch& t, bool sideA, Collider& self, Rigidbody* selfR
 
 struct PhysicsModule::Impl {
     // Bullet keeps ready-made pools of contact manifolds and pair algorithms, 4096 of each by default
-    // (4.4 MB, all of it touched when the pool is threaded). A full board has a few hundred touching
+    // (4.4 MB, every page written as the pool links its free list). A full board has a few hundred touching
     // pairs; past the pool Bullet allocates on the heap, so a smaller pool costs nothing but memory.
     static btDefaultCollisionConstructionInfo PoolSizes() {
         btDefaultCollisionConstructionInfo info;
