@@ -5,21 +5,21 @@
 #include <string>
 
 struct AppOptions {
-    bool headless = false;      // no window, no audio device; frames paced in real time at `frameTime`
-    bool unpaced = false;       // with headless: frames as fast as the machine allows
-    int64_t frames = 0;         // quit cleanly after this many frames (0: run until quit)
+    bool headless = false;           // no window, no audio device; frames paced in real time at `frameTime`
+    bool unpaced = false;            // with headless: frames as fast as the machine allows
+    int64_t frames = 0;              // quit cleanly after this many frames (0: run until quit)
     float frameTime = 1.0f / 60.0f;  // headless frame time in seconds
-    std::string dataDir;        // store and log; empty: the per-user data folder
-    uint64_t seed = 0;          // 0: a seed from the clock
+    std::string dataDir;             // store and log; empty: the per-user data folder
+    uint64_t seed = 0;               // 0: a seed from the clock
     bool seedGiven = false;
-    std::string scene;          // start straight in this scene after the start-up managers
+    std::string scene;  // start straight in this scene after the start-up managers
     std::string logLevel = "info";
     std::string screenshotFile;  // write a PNG of frame `screenshotFrame`
     int64_t screenshotFrame = 60;
-    std::string settingsFile;   // deployment settings (platform address, signing secret file)
-    std::string deepLink;       // the link the game was opened with
-    bool autoplay = false;      // the built-in player aims and launches
-    bool offscreen = false;     // render without a visible window (also chosen by SDL_VIDEODRIVER=offscreen)
+    std::string settingsFile;  // deployment settings (platform address, signing secret file)
+    std::string deepLink;      // the link the game was opened with
+    bool autoplay = false;     // the built-in player aims and launches
+    bool offscreen = false;    // render without a visible window (also chosen by SDL_VIDEODRIVER=offscreen)
 };
 
 // Parses argv. Returns an exit code when the program should stop at once (help, bad arguments).

@@ -88,8 +88,8 @@ int RunGame(const AppOptions& options) {
     config.paced = options.headless && !options.unpaced;
     config.frameTime = options.frameTime;
     config.dataDir = dataDir;
-    config.seed = options.seedGiven ? options.seed
-                                    : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    config.seed =
+        options.seedGiven ? options.seed : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     config.appVersion = TWOFOLD_APP_VERSION;
     config.developmentBuild = DevelopmentBuild();
     engine::Engine engine(config);
@@ -109,7 +109,8 @@ int RunGame(const AppOptions& options) {
             window.vsync = json->value("vsync", window.vsync);
         }
         const char* driver = std::getenv("SDL_VIDEODRIVER");
-        if (options.offscreen || (driver && std::string(driver) == "offscreen")) window.surface = engine::WindowSurface::Offscreen;
+        if (options.offscreen || (driver && std::string(driver) == "offscreen"))
+            window.surface = engine::WindowSurface::Offscreen;
         std::string error;
         if (!engine::Window::Install(engine, window, &error)) {
             std::fprintf(stderr, "twofold: no window: %s (use --headless to run without one)\n", error.c_str());
@@ -124,8 +125,10 @@ int RunGame(const AppOptions& options) {
     engine.AddModule(std::make_unique<engine::AudioSystem>(audio));
 
     std::string relayError;
-    if (auto relay = platform::DeepLinkRelay::Listen(dataDir, relayError)) engine.AddModule(std::move(relay));
-    else engine::Log::Warning("Links from a second launch cannot reach this game: {}", relayError);
+    if (auto relay = platform::DeepLinkRelay::Listen(dataDir, relayError))
+        engine.AddModule(std::move(relay));
+    else
+        engine::Log::Warning("Links from a second launch cannot reach this game: {}", relayError);
     ZenkoSDK::ApplyDeploymentSettings(deployment);
     if (!options.screenshotFile.empty()) {
         if (options.headless)

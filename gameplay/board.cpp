@@ -99,8 +99,8 @@ engine::Routine Board::StageEnd(engine::Handle<Cube> cube, BoostersManager::Boos
 
     GameDataManager* data = GameDataManager::Instance();
     const int32_t reached = engine::Store::GetInt(STAGE_NUM_TO_REACH_KEY, 0);
-    for (const auto& [flag, target] : {std::pair{GameConfigNames::FirstBoosterRewards128, 128},
-                                       std::pair{GameConfigNames::FirstBoosterRewards256, 256}}) {
+    for (const auto& [flag, target] :
+         {std::pair{GameConfigNames::FirstBoosterRewards128, 128}, std::pair{GameConfigNames::FirstBoosterRewards256, 256}}) {
         if (reached == target && !data->GetGameConfig(flag, false).AsBool()) {
             data->UpdateGameConfig(flag, true);
             if (ScoreBooster) ScoreBooster->Active(boosterType);

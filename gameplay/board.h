@@ -32,7 +32,7 @@ public:
     bool InSequence() const { return inSequence; }
 
     engine::Event<> OnReach;
-    engine::Handle<engine::Animator> anim;  // trigger "close" at the end of the sequence
+    engine::Handle<engine::Animator> anim;            // trigger "close" at the end of the sequence
     engine::Handle<engine::GameObject> cubePosition;  // where the cube is presented, before the camera
     engine::AnimationCurve animCurve = engine::AnimationCurve::EaseInOut(0, 0, 1, 1);
     std::vector<engine::Handle<Door>> allDoors;

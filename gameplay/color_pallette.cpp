@@ -30,10 +30,10 @@ std::optional<ColorPallette> ColorPallette::FromJson(const nlohmann::json& data)
     ColorPallette p;
     p.name = data.value("name", std::string("palette"));
     const std::pair<const char*, engine::Color*> fields[] = {{"topColor", &p.topColor},
-                                                            {"borderColor", &p.borderColor},
-                                                            {"linesColor", &p.linesColor},
-                                                            {"SkyTopColor", &p.SkyTopColor},
-                                                            {"SkyBottomColor", &p.SkyBottomColor}};
+                                                             {"borderColor", &p.borderColor},
+                                                             {"linesColor", &p.linesColor},
+                                                             {"SkyTopColor", &p.SkyTopColor},
+                                                             {"SkyBottomColor", &p.SkyBottomColor}};
     for (const auto& [key, out] : fields) {
         const auto it = data.find(key);
         const auto c = it == data.end() ? std::nullopt : ParseColor(*it);

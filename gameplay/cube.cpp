@@ -70,7 +70,8 @@ void Cube::Launch(float force, engine::Vec3 direction) {
         rb->SetKinematic(false);
         rb->AddForce(direction * force, engine::ForceMode::Impulse);
     }
-    if (updates) updates->AddActionToExecuteInSeconds(engine::Callback<>::Bind(this, &Cube::EndLoseExemption), LOSE_EXEMPTION_SECONDS);
+    if (updates)
+        updates->AddActionToExecuteInSeconds(engine::Callback<>::Bind(this, &Cube::EndLoseExemption), LOSE_EXEMPTION_SECONDS);
     if (!bornFromMerge) ShowTrail(true);
     if (updates) updates->AddActionToExecuteInSeconds(engine::Callback<>::Bind(this, &Cube::TrailOff), TRAIL_SECONDS);
 }
@@ -126,8 +127,10 @@ void Cube::StartSequence() {
 void Cube::EndSequence() { isMerging = false; }
 
 void Cube::SpawnAnimation() {
-    if (animator && animator->Controller()) animator->SetTrigger("Spawn");
-    else (body ? body->GetTransform() : GetTransform()).SetLocalScale(engine::Vec3(1));  // nothing would grow it from zero
+    if (animator && animator->Controller())
+        animator->SetTrigger("Spawn");
+    else
+        (body ? body->GetTransform() : GetTransform()).SetLocalScale(engine::Vec3(1));  // nothing would grow it from zero
 }
 
 void Cube::AlreadySpawned() {
@@ -229,8 +232,10 @@ void Cube::Match(Cube& other) {
     const bool mine = HasCoin();
     const bool theirs = other.HasCoin();
     const int amount = GameRules::CoinAmount(mine, theirs);
-    if (amount == 3) engine::Log::Info("3 coin earned");
-    else if (amount == 1) engine::Log::Info("1 coin earned");
+    if (amount == 3)
+        engine::Log::Info("3 coin earned");
+    else if (amount == 1)
+        engine::Log::Info("1 coin earned");
     if (mine) ParentofSprites->SetActive(false);
     if (theirs) other.ParentofSprites->SetActive(false);
     if (amount > 0) {
@@ -241,8 +246,8 @@ void Cube::Match(Cube& other) {
 
     const engine::Vec3 mid = (p1 + p2) * 0.5f;
     PoolObjectManager* pool = PoolObjectManager::Instance();
-    Cube* newCube = pool ? pool->GetCubeFromPool(mid + engine::Vec3(0, 0.3f, 0), engine::QuatIdentity(),
-                                                 GetTransform().Parent(), number * 2, true)
+    Cube* newCube = pool ? pool->GetCubeFromPool(mid + engine::Vec3(0, 0.3f, 0), engine::QuatIdentity(), GetTransform().Parent(),
+                                                 number * 2, true)
                          : nullptr;
     if (!newCube) {
         engine::Log::Error("A merge found no cube pool; the merged cubes leave the board");

@@ -60,7 +60,7 @@ public:
     engine::Transform& GetTransform() const override { return Component::GetTransform(); }
     void IgnoreLoseTrigger(bool ignore) override { ignoreLoseTrigger = ignore; }
 
-    void AddTorque(engine::Vec3 direction);            // an angular impulse
+    void AddTorque(engine::Vec3 direction);  // an angular impulse
     void SetInitialVelocity(engine::Vec3 velocity);
     // Collision detection off now, back on `ignoreTime` seconds later.
     void IgnoreCollisions(float ignoreTime);
@@ -70,9 +70,9 @@ public:
     void UnFreeze();
     void StartSequence();
     void EndSequence();
-    void SpawnAnimation();   // grows from zero scale
-    void AlreadySpawned();   // full size at once, no grow animation
-    void PresentCube();      // the stage-end presentation effect in the cube's colour
+    void SpawnAnimation();  // grows from zero scale
+    void AlreadySpawned();  // full size at once, no grow animation
+    void PresentCube();     // the stage-end presentation effect in the cube's colour
     void MakeCubeCoin();
     engine::Routine DestroyCoinCube();
     void ResetCube();
@@ -86,23 +86,23 @@ public:
     engine::Vec3 VisualScale() const;
 
     CoinType coinType = CoinType::NORMAL;
-    engine::Event<Cube*, Cube*, Cube*> OnMatch;  // (this cube, the other cube, the new cube or null)
-    engine::Event<Cube*> OnCubeCollision;        // this cube touched another cube (not for merge-born cubes)
-    float explodeForce = 5;                      // impulse of a merge throw; also scales its spin
+    engine::Event<Cube*, Cube*, Cube*> OnMatch;                // (this cube, the other cube, the new cube or null)
+    engine::Event<Cube*> OnCubeCollision;                      // this cube touched another cube (not for merge-born cubes)
+    float explodeForce = 5;                                    // impulse of a merge throw; also scales its spin
     std::vector<engine::Handle<engine::TextLabel3D>> numbers;  // the face labels
     engine::Handle<engine::MeshRenderer> mr;
-    engine::Handle<engine::ParticleSystem> mergeParticle;  // on a child object
-    engine::Handle<engine::ParticleSystem> presentation;   // on a child object
-    engine::Handle<engine::GameObject> ParentofSprites;    // the coin badge; active while a coin is carried
+    engine::Handle<engine::ParticleSystem> mergeParticle;         // on a child object
+    engine::Handle<engine::ParticleSystem> presentation;          // on a child object
+    engine::Handle<engine::GameObject> ParentofSprites;           // the coin badge; active while a coin is carried
     std::vector<engine::Handle<engine::SpriteRenderer>> Childof;  // tinted white by Setup
     engine::Handle<engine::Animator> animator;
     engine::Handle<engine::TrailRenderer> trail;
     engine::Handle<engine::BoxCollider> collider;  // its physics material goes at the first cube contact
     std::vector<engine::Handle<engine::SpriteRenderer>> coinTimeProgresions;  // the coin timer rings
-    float progressionTimer = 0;                // seconds of the draining phase
+    float progressionTimer = 0;                                               // seconds of the draining phase
     bool coinTimeProgressionActive = false;
     engine::Vec3 lastVelocity{0, 0, 0};
-    engine::Handle<engine::GameObject> body;   // the mesh, labels and badge; scaled by the grow animation
+    engine::Handle<engine::GameObject> body;          // the mesh, labels and badge; scaled by the grow animation
     static constexpr float MAX_ANGULAR_SPEED = 7.0f;  // rad/s a throw may spin a cube at
 
     void OnCreate() override;
@@ -113,7 +113,7 @@ public:
 protected:
     engine::Handle<engine::Rigidbody> rb;
     bool isMerging = false;
-    int32_t number = -1;      // -1 while in the pool
+    int32_t number = -1;  // -1 while in the pool
     bool ignoreLoseTrigger = false;
     bool bornFromMerge = false;
 

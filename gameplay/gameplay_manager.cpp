@@ -168,13 +168,12 @@ void GameplayManager::OnMatch(Cube* cube1, Cube* cube2, Cube* newCube) {
         if (number >= stageNumToReach) {
             GameDataManager* data = GameDataManager::Instance();
             const int32_t reached = stageNumToReach;
-            const char* flag = reached == 256 ? GameConfigNames::FirstBoosterRewards256
-                             : reached == 128 ? GameConfigNames::FirstBoosterRewards128
-                                              : nullptr;
+            const char* flag = reached == 256   ? GameConfigNames::FirstBoosterRewards256
+                               : reached == 128 ? GameConfigNames::FirstBoosterRewards128
+                                                : nullptr;
             if (flag && !data->GetGameConfig(flag, false).AsBool() && boostersManager)
-                boostersManager->AddBooster(reached == 128 ? BoostersManager::BoosterTypesMM::Bomb
-                                                           : BoostersManager::BoosterTypesMM::Heart,
-                                            false);
+                boostersManager->AddBooster(
+                    reached == 128 ? BoostersManager::BoosterTypesMM::Bomb : BoostersManager::BoosterTypesMM::Heart, false);
             engine::Store::SetInt(STAGE_NUM_TO_REACH_KEY, reached);
             stageNumToReach = 2 * number;
             if (player) player->ActivePlayer(false, true);
@@ -195,8 +194,8 @@ void GameplayManager::OnMatch(Cube* cube1, Cube* cube2, Cube* newCube) {
                 c->ActiveCollisions(false);
             }
             if (board) {
-                board->MatchToDoor(newCube, reached == 128 ? BoostersManager::BoosterTypesMM::Bomb
-                                                           : BoostersManager::BoosterTypesMM::Heart);
+                board->MatchToDoor(
+                    newCube, reached == 128 ? BoostersManager::BoosterTypesMM::Bomb : BoostersManager::BoosterTypesMM::Heart);
                 board->OnReach.Remove(engine::Callback<>::Bind(this, &GameplayManager::OnBoardReach));
                 board->OnReach.Add(engine::Callback<>::Bind(this, &GameplayManager::OnBoardReach));
             }

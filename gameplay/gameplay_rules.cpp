@@ -3,9 +3,9 @@
 #include "engine/core/random.h"
 #include "gameplay/extent.h"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <cmath>
-#include <fmt/format.h>
 
 namespace GameRules {
 
@@ -113,8 +113,8 @@ int64_t RemainingSpawnWeight(const std::vector<SpawnWeight>& table, const std::v
     return total;
 }
 
-int32_t PickSpawnNumber(const std::vector<SpawnWeight>& table, const std::vector<PlacedSpawn>& placed,
-                        const Vec3& position, int32_t fallback, double r) {
+int32_t PickSpawnNumber(const std::vector<SpawnWeight>& table, const std::vector<PlacedSpawn>& placed, const Vec3& position,
+                        int32_t fallback, double r) {
     const std::vector<SpawnWeight> candidates = Candidates(table, placed, position);
     int64_t total = 0;
     for (const SpawnWeight& w : candidates) total += w.weight;

@@ -53,13 +53,13 @@ struct SpawnWeight {
 
 // How a stage's spawned pattern draws its numbers.
 struct SpawnPlan {
-    int64_t c = 64;                 // 64 x 2^(stage - 1)
-    int64_t b = 128;                // 2 x c: the target the previous stage had
-    int topExponent = 6;            // E
-    int patternIndex = 0;           // (stage - 1) modulo the pattern count
-    int lowestExponent = 1;         // stage + 2 for the first pattern of a cycle, else 1
-    std::vector<SpawnWeight> table; // 2^j for j from lowestExponent to topExponent, in that order
-    int64_t totalWeight = 0;        // W
+    int64_t c = 64;                  // 64 x 2^(stage - 1)
+    int64_t b = 128;                 // 2 x c: the target the previous stage had
+    int topExponent = 6;             // E
+    int patternIndex = 0;            // (stage - 1) modulo the pattern count
+    int lowestExponent = 1;          // stage + 2 for the first pattern of a cycle, else 1
+    std::vector<SpawnWeight> table;  // 2^j for j from lowestExponent to topExponent, in that order
+    int64_t totalWeight = 0;         // W
 };
 // The plan for `stage` (1 or more) with `patternCount` patterns and `colorCount` cube colours.
 SpawnPlan PlanSpawn(int stage, int patternCount, int colorCount);
@@ -71,11 +71,10 @@ struct PlacedSpawn {
     Vec3 position;
     int32_t number;
 };
-int32_t PickSpawnNumber(const std::vector<SpawnWeight>& table, const std::vector<PlacedSpawn>& placed,
-                        const Vec3& position, int32_t fallback, double r);
+int32_t PickSpawnNumber(const std::vector<SpawnWeight>& table, const std::vector<PlacedSpawn>& placed, const Vec3& position,
+                        int32_t fallback, double r);
 // The remaining weight after the proximity exclusion, the range `r` is drawn from.
-int64_t RemainingSpawnWeight(const std::vector<SpawnWeight>& table, const std::vector<PlacedSpawn>& placed,
-                             const Vec3& position);
+int64_t RemainingSpawnWeight(const std::vector<SpawnWeight>& table, const std::vector<PlacedSpawn>& placed, const Vec3& position);
 inline constexpr float kSpawnExclusionRadius = 1.3f;
 
 // Normalised vector, or zero for vectors shorter than 0.00001.

@@ -2,10 +2,10 @@
 
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
+#include "engine/storage/key_value_store.h"
 #include "gameplay/cube.h"
 #include "progress/config_keys.h"
 #include "progress/game_data_manager.h"
-#include "engine/storage/key_value_store.h"
 
 void LoseTrigger::OnTriggerStay(engine::Collider& other) {
     // The object's destruction waits for the end of the frame; later bodies of the same step are ignored.

@@ -135,8 +135,10 @@ void Player::OnUpdate() {
         LastCube->OnCubeCollision.Remove(CollidedCallback(this));
         LastCube.Reset();
         if (!BoosterEquip) draggingObject.Reset();
-        if (listening) CreateCube();
-        else ShowAim(false);
+        if (listening)
+            CreateCube();
+        else
+            ShowAim(false);
     }
     DraggableObject* held = Dragging();
     if (!held) return;

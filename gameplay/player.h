@@ -18,7 +18,7 @@ class MeshRenderer;
 class Player : public engine::Component {
 public:
     static constexpr const char* PLAYER_TAG = "Player";
-    static constexpr float sensitivity = 7.0f;      // half a screen width of drag moves the held object this far
+    static constexpr float sensitivity = 7.0f;  // half a screen width of drag moves the held object this far
     static constexpr float NEXT_CUBE_SECONDS = 0.7f;
 
     void StartGame();

@@ -50,8 +50,10 @@ Cube* PoolObjectManager::GetCubeFromPool(engine::Vec3 newPosition, engine::Quat 
         cube = objPool.front().Get();  // a cube destroyed behind the pool's back is skipped
         objPool.pop_front();
     }
-    if (cube) cube->GetTransform().SetParent(parent, true);
-    else cube = Make(parent);
+    if (cube)
+        cube->GetTransform().SetParent(parent, true);
+    else
+        cube = Make(parent);
     if (!cube) return nullptr;
     cube->GetTransform().SetPosition(newPosition);
     cube->GetTransform().SetRotation(newRotation);

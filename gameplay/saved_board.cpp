@@ -5,8 +5,8 @@
 #include "gameplay/gameplay_rules.h"
 #include "services/json_helper.h"
 
-#include <cmath>
 #include <fmt/format.h>
+#include <cmath>
 
 namespace {
 bool Finite(const engine::Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }

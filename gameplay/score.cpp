@@ -8,9 +8,9 @@
 #include "progress/config_keys.h"
 #include "progress/game_data_manager.h"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <charconv>
-#include <fmt/format.h>
 
 bool Score::highScore() const { return highscoreView && highscoreView->ActiveSelf(); }
 

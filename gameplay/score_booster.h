@@ -12,7 +12,7 @@ public:
 
     engine::Handle<engine::GameObject> heartUI;  // where the icons fly: the buttons' objects
     engine::Handle<engine::GameObject> bombUI;
-    engine::Handle<engine::GameObject> bomb;     // the icons
+    engine::Handle<engine::GameObject> bomb;  // the icons
     engine::Handle<engine::GameObject> heart;
 
 private:

@@ -82,7 +82,8 @@ engine::Routine SequenceSpawnManager::Spawn(int32_t currentStage) {
             const engine::Quat R = target->Rotation();
             const engine::Vec3 start{P.x + engine::Random::Range(-0.5f, 0.5f), engine::Random::Range(min.y, max.y),
                                      engine::Random::Range(min.z, max.z)};
-            const engine::Vec3 euler{static_cast<float>(engine::Random::Range(0, 360)), static_cast<float>(engine::Random::Range(0, 360)),
+            const engine::Vec3 euler{static_cast<float>(engine::Random::Range(0, 360)),
+                                     static_cast<float>(engine::Random::Range(0, 360)),
                                      static_cast<float>(engine::Random::Range(0, 360))};
             const int64_t total = GameRules::RemainingSpawnWeight(plan.table, placed, P);
             const double r = engine::Random::Range(0.0f, static_cast<float>(total));

@@ -7,13 +7,11 @@
 
 #include <fmt/format.h>
 
-
 std::optional<SequenceSpawner> SequenceSpawner::FromJson(const nlohmann::json& data, const std::string& name,
                                                          engine::Transform* parent) {
     const auto numbers = data.find("numbersToSpawn");
     const auto positions = data.find("positions");
-    if (!data.is_object() || numbers == data.end() || !numbers->is_array() || positions == data.end() ||
-        !positions->is_array()) {
+    if (!data.is_object() || numbers == data.end() || !numbers->is_array() || positions == data.end() || !positions->is_array()) {
         engine::Log::Error("Spawn pattern '{}' needs the arrays \"numbersToSpawn\" and \"positions\"", name);
         return std::nullopt;
     }

@@ -20,11 +20,11 @@ public:
 
 // The game-config values that are spelled out where they are used rather than read through ConfigKeys.
 namespace GameConfigNames {
-inline constexpr const char* Score = "Score";                  // int32, the current run's score
-inline constexpr const char* HighScore = "HighScore";          // int32, the best score
-inline constexpr const char* StartingScore = "StartingScore";  // int32, the score when the stage began
-inline constexpr const char* PreviousDay = "PreviousDay";      // int32, day of the month of the last reset
+inline constexpr const char* Score = "Score";                                    // int32, the current run's score
+inline constexpr const char* HighScore = "HighScore";                            // int32, the best score
+inline constexpr const char* StartingScore = "StartingScore";                    // int32, the score when the stage began
+inline constexpr const char* PreviousDay = "PreviousDay";                        // int32, day of the month of the last reset
 inline constexpr const char* FirstBoosterRewards128 = "FirstBoosterRewards128";  // bool, today's 128 reward given
 inline constexpr const char* FirstBoosterRewards256 = "FirstBoosterRewards256";  // bool, today's 256 reward given
-inline constexpr const char* Stage = "stage";                  // int32, read for a log line only
+inline constexpr const char* Stage = "stage";                                    // int32, read for a log line only
 }  // namespace GameConfigNames

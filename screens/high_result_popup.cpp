@@ -7,8 +7,8 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+#include <algorithm>
 
 std::string HighResultPopup::EndMessage(const std::string& format, int32_t n) const {
     const std::string& word = numberWords[static_cast<size_t>(std::clamp(n - 1, 0, 9))];

@@ -25,8 +25,8 @@ const Color kGood = Color::FromHex(0x2EC27E);
 
 // The root of a popup: a full-screen element that dims the game and swallows presses meant for it.
 engine::GameObject* Root(const char* name, engine::Transform* parent) {
-    engine::GameObject* root = parent ? UIFactory::Element(name, parent, UIPlacement::Stretch())
-                                      : UIFactory::Canvas(name, 20, nullptr);
+    engine::GameObject* root =
+        parent ? UIFactory::Element(name, parent, UIPlacement::Stretch()) : UIFactory::Canvas(name, 20, nullptr);
     if (!root->GetComponent<engine::Canvas>() && !root->GetComponentInParent<engine::Canvas>())
         root->AddComponent<engine::Canvas>()->sortOrder = 20;
     UIFactory::Panel("Shade", &root->GetTransform(), UIPlacement::Stretch(), kShade);
@@ -44,7 +44,8 @@ std::vector<Color> CubePictures() {
     for (size_t i = 6; i < colors.size(); ++i) {
         if (!colors[i].is_string()) continue;
         const std::string s = colors[i].get<std::string>();
-        if (s.size() == 7 && s[0] == '#') out.push_back(Color::FromHex(static_cast<unsigned>(std::stoul(s.substr(1), nullptr, 16))));
+        if (s.size() == 7 && s[0] == '#')
+            out.push_back(Color::FromHex(static_cast<unsigned>(std::stoul(s.substr(1), nullptr, 16))));
     }
     return out;
 }
@@ -63,15 +64,19 @@ engine::GameObject* MakeLosePopup(engine::Transform* parent) {
     popup->scoreText = TextOf(UIFactory::Label("Score", c, UIPlacement::At({0.5f, 1}, {400, 80}, {0, -195}), "0", 72, kAccent));
     UIFactory::Label("BestCaption", c, UIPlacement::At({0.5f, 1}, {200, 40}, {-40, -262}), "Best", 26, Color::FromHex(0x8D99AE));
     popup->bestScoreText = TextOf(UIFactory::Label("Best", c, UIPlacement::At({0.5f, 1}, {200, 40}, {60, -262}), "0", 30, kInk));
-    popup->highscoreText = TextOf(UIFactory::Label("NewBest", c, UIPlacement::At({0.5f, 1}, {300, 40}, {0, -300}), "New best!", 30, kGood));
+    popup->highscoreText =
+        TextOf(UIFactory::Label("NewBest", c, UIPlacement::At({0.5f, 1}, {300, 40}, {0, -300}), "New best!", 30, kGood));
 
     // The panels the gameplay manager picks from.
     popup->losePanel = UIFactory::Element("LosePanel", c, UIPlacement::At({0.5f, 0}, {400, 40}, {0, 166}));
-    UIFactory::Label("LoseText", &popup->losePanel->GetTransform(), UIPlacement::Stretch(), "Try to reach the door!", 24, kInk, engine::TextAlign::Center, false);
+    UIFactory::Label("LoseText", &popup->losePanel->GetTransform(), UIPlacement::Stretch(), "Try to reach the door!", 24, kInk,
+                     engine::TextAlign::Center, false);
     popup->AdPanel = UIFactory::Element("AdPanel", c, UIPlacement::At({0.5f, 0}, {400, 40}, {0, 166}));
-    UIFactory::Label("AdText", &popup->AdPanel->GetTransform(), UIPlacement::Stretch(), "So close to the next door!", 24, kInk, engine::TextAlign::Center, false);
+    UIFactory::Label("AdText", &popup->AdPanel->GetTransform(), UIPlacement::Stretch(), "So close to the next door!", 24, kInk,
+                     engine::TextAlign::Center, false);
     popup->coinRewardPanel = UIFactory::Element("CoinRewardPanel", c, UIPlacement::At({0.5f, 0}, {400, 40}, {0, 130}));
-    popup->coinCountText = TextOf(UIFactory::Label("Coins", &popup->coinRewardPanel->GetTransform(), UIPlacement::Stretch(), "0", 26, kAccent));
+    popup->coinCountText =
+        TextOf(UIFactory::Label("Coins", &popup->coinRewardPanel->GetTransform(), UIPlacement::Stretch(), "0", 26, kAccent));
     popup->tryAgainPanel = UIFactory::Element("TryAgainPanel", c, UIPlacement::At({0.5f, 0}, {400, 40}, {0, 130}));
     popup->againPanel = UIFactory::Element("AgainPanel", c, UIPlacement::At({0.5f, 0}, {10, 10}));
     popup->rewardPanel = UIFactory::Element("RewardPanel", c, UIPlacement::At({0.5f, 0}, {10, 10}));
@@ -96,7 +101,8 @@ engine::GameObject* MakeHighResultPopup(engine::Transform* parent) {
     auto* cube = UIFactory::Panel("Cube", n, UIPlacement::At({0.5f, 0.5f}, {230, 230}, {0, 40}), kAccent, 40);
     popup->cubeImg = cube->GetComponent<engine::UIImage>();
     popup->numberTxt = TextOf(UIFactory::Label("Number", &cube->GetTransform(), UIPlacement::Stretch(), "128", 84, kCard));
-    UIFactory::Label("Subtitle", n, UIPlacement::At({0.5f, 0.5f}, {500, 50}, {0, -130}), "New cube unlocked", 30, kCard, engine::TextAlign::Center, false);
+    UIFactory::Label("Subtitle", n, UIPlacement::At({0.5f, 0.5f}, {500, 50}, {0, -130}), "New cube unlocked", 30, kCard,
+                     engine::TextAlign::Center, false);
     popup->nextButton = UIFactory::Button("Next", n, UIPlacement::At({0.5f, 0.5f}, {280, 84}, {0, -250}), "Next", kGood, 36)
                             ->GetComponent<engine::Button>();
     popup->normalViewObj = normal;
@@ -104,11 +110,12 @@ engine::GameObject* MakeHighResultPopup(engine::Transform* parent) {
     auto* end = UIFactory::Element("EndView", r, UIPlacement::Stretch());
     engine::Transform* e = &end->GetTransform();
     UIFactory::Label("Title", e, UIPlacement::At({0.5f, 0.5f}, {500, 80}, {0, 220}), "The highest cube!", 50, kCard);
-    popup->endMessage = TextOf(UIFactory::Label("Message", e, UIPlacement::At({0.5f, 0.5f}, {480, 120}, {0, 40}),
-                                                "You made it {0} time{1}. The board starts over.", 30, kCard,
-                                                engine::TextAlign::Center, false));
-    popup->endViewNextButton = UIFactory::Button("Next", e, UIPlacement::At({0.5f, 0.5f}, {280, 84}, {0, -200}), "Play on", kGood, 36)
-                                   ->GetComponent<engine::Button>();
+    popup->endMessage =
+        TextOf(UIFactory::Label("Message", e, UIPlacement::At({0.5f, 0.5f}, {480, 120}, {0, 40}),
+                                "You made it {0} time{1}. The board starts over.", 30, kCard, engine::TextAlign::Center, false));
+    popup->endViewNextButton =
+        UIFactory::Button("Next", e, UIPlacement::At({0.5f, 0.5f}, {280, 84}, {0, -200}), "Play on", kGood, 36)
+            ->GetComponent<engine::Button>();
     popup->endViewObj = end;
     root->SetActive(true);
     return root;
@@ -116,7 +123,8 @@ engine::GameObject* MakeHighResultPopup(engine::Transform* parent) {
 }  // namespace
 
 void PopupTemplates::Register() {
-    if (!engine::Resources::HasTemplate("Popups/LosePopup")) engine::Resources::RegisterTemplate("Popups/LosePopup", MakeLosePopup);
+    if (!engine::Resources::HasTemplate("Popups/LosePopup"))
+        engine::Resources::RegisterTemplate("Popups/LosePopup", MakeLosePopup);
     if (!engine::Resources::HasTemplate("Popups/HighResultPopup"))
         engine::Resources::RegisterTemplate("Popups/HighResultPopup", MakeHighResultPopup);
 }

@@ -11,10 +11,14 @@ constexpr std::size_t kMaxTokenLength = 512;  // far above ours; longer texts ar
 
 const char* Describe(AuthFailure failure, bool refresh) {
     switch (failure) {
-        case AuthFailure::Missing: return "missing bearer token";
-        case AuthFailure::Unknown: return refresh ? "unknown refresh token" : "unknown access token";
-        case AuthFailure::Expired: return refresh ? "refresh token has expired" : "access token has expired";
-        case AuthFailure::AlreadyUsed: return "refresh token has already been used";
+        case AuthFailure::Missing:
+            return "missing bearer token";
+        case AuthFailure::Unknown:
+            return refresh ? "unknown refresh token" : "unknown access token";
+        case AuthFailure::Expired:
+            return refresh ? "refresh token has expired" : "access token has expired";
+        case AuthFailure::AlreadyUsed:
+            return "refresh token has already been used";
     }
     return "not authorised";
 }
@@ -32,8 +36,8 @@ IssuedTokens Accounts::Issue(std::int64_t player_id) {
     tokens.refresh_token = RefreshTokenFor(tokens.access_token);
     const std::int64_t now = db_.Now();
     tokens.access_expires_at = now + lifetimes_.access_seconds;
-    db_.StoreTokenPair(player_id, Sha256Hex(tokens.access_token), Sha256Hex(tokens.refresh_token), now,
-                       tokens.access_expires_at, now + lifetimes_.refresh_seconds);
+    db_.StoreTokenPair(player_id, Sha256Hex(tokens.access_token), Sha256Hex(tokens.refresh_token), now, tokens.access_expires_at,
+                       now + lifetimes_.refresh_seconds);
     return tokens;
 }
 

@@ -15,13 +15,13 @@
 namespace twofold_server {
 
 struct TokenLifetimes {
-    std::int64_t access_seconds = 7 * 24 * 3600;  // default 7 days
+    std::int64_t access_seconds = 7 * 24 * 3600;    // default 7 days
     std::int64_t refresh_seconds = 30 * 24 * 3600;  // default 30 days
 };
 
 struct IssuedTokens {
-    std::string access_token;  // never logged
-    std::string refresh_token;  // never logged
+    std::string access_token;            // never logged
+    std::string refresh_token;           // never logged
     std::int64_t access_expires_at = 0;  // Unix seconds, server clock
 };
 

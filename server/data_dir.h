@@ -12,7 +12,7 @@ namespace twofold_server {
 struct DataDir {
     std::filesystem::path root;
     std::string signing_secret;  // never logged
-    std::string token_key;  // never logged
+    std::string token_key;       // never logged
 
     std::filesystem::path DatabasePath() const { return root / "platform.sqlite3"; }
 };

@@ -1,7 +1,7 @@
 #include "database.h"
 
-#include <sqlite3.h>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,15 +91,11 @@ private:
     bool done_ = false;
 };
 
-PlayerRow ReadPlayer(const Statement& s) {
-    return PlayerRow{s.Int(0), s.Text(1), s.Text(2), s.Text(3), s.Int(4)};
-}
+PlayerRow ReadPlayer(const Statement& s) { return PlayerRow{s.Int(0), s.Text(1), s.Text(2), s.Text(3), s.Int(4)}; }
 GameItemRow ReadItem(const Statement& s) {
     return GameItemRow{s.Int(0), s.Int(1), s.Text(2), s.Text(3), s.Text(4), s.Text(5), s.Int(6), s.Int(7) != 0};
 }
-TokenRow ReadToken(const Statement& s) {
-    return TokenRow{s.Int(0), s.Int(1), s.Int(2), s.Int(3), s.Int(4) != 0};
-}
+TokenRow ReadToken(const Statement& s) { return TokenRow{s.Int(0), s.Int(1), s.Int(2), s.Int(3), s.Int(4) != 0}; }
 
 const char* const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS players ("
@@ -173,8 +169,7 @@ std::unique_ptr<Database> Database::Open(const std::filesystem::path& file, cons
         ::close(fd);
     }
     sqlite3* handle = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                             nullptr);
+    int rc = sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         std::string message = handle ? sqlite3_errmsg(handle) : "out of memory";
         sqlite3_close_v2(handle);
@@ -233,8 +228,8 @@ bool Database::Maintenance() { return Setting("maintenance").value_or("0") == "1
 
 void Database::SetMaintenance(bool on) { SetSetting("maintenance", on ? "1" : "0"); }
 
-std::optional<std::int64_t> Database::CreatePlayer(const std::string& username, const std::string& unique_id,
-                                                   std::int64_t coin, std::int64_t now) {
+std::optional<std::int64_t> Database::CreatePlayer(const std::string& username, const std::string& unique_id, std::int64_t coin,
+                                                   std::int64_t now) {
     std::lock_guard lock(mutex_);
     Statement s(db_,
                 "INSERT INTO players (username, unique_id, coin, created_at) VALUES (?1, ?2, ?3, ?4)"
@@ -386,8 +381,14 @@ std::vector<GameItemRow> Database::ListItems(const ItemQuery& query, std::int64_
     };
     const std::string where = " WHERE (?1 IS NULL OR game_id = ?1) AND (?2 IS NULL OR active = ?2)";
     auto bind_filter = [&](Statement& s) {
-        if (query.game_id) s.Bind(1, *query.game_id); else s.BindNull(1);
-        if (query.active) s.Bind(2, std::int64_t{*query.active ? 1 : 0}); else s.BindNull(2);
+        if (query.game_id)
+            s.Bind(1, *query.game_id);
+        else
+            s.BindNull(1);
+        if (query.active)
+            s.Bind(2, std::int64_t{*query.active ? 1 : 0});
+        else
+            s.BindNull(2);
     };
     std::lock_guard lock(mutex_);
     {

@@ -28,7 +28,7 @@ struct PlayerRow {
     std::int64_t id = 0;
     std::string username;
     std::string unique_id;
-    std::string coin;  // decimal text, an integer in practice
+    std::string coin;             // decimal text, an integer in practice
     std::int64_t created_at = 0;  // Unix seconds, server clock
 };
 
@@ -99,8 +99,8 @@ public:
     void SetMaintenance(bool on);
 
     // Players. CreatePlayer returns nothing when the name is taken.
-    std::optional<std::int64_t> CreatePlayer(const std::string& username, const std::string& unique_id,
-                                             std::int64_t coin, std::int64_t now);
+    std::optional<std::int64_t> CreatePlayer(const std::string& username, const std::string& unique_id, std::int64_t coin,
+                                             std::int64_t now);
     std::optional<PlayerRow> FindPlayer(std::int64_t id);
     std::optional<PlayerRow> FindPlayerByName(const std::string& username);
 

@@ -6,10 +6,14 @@ using nlohmann::json;
 
 const char* ToText(FaultAction action) {
     switch (action) {
-        case FaultAction::None: return "none";
-        case FaultAction::Error: return "error";
-        case FaultAction::Cut: return "cut";
-        case FaultAction::NotJson: return "not_json";
+        case FaultAction::None:
+            return "none";
+        case FaultAction::Error:
+            return "error";
+        case FaultAction::Cut:
+            return "cut";
+        case FaultAction::NotJson:
+            return "not_json";
     }
     return "none";
 }
@@ -23,10 +27,8 @@ std::optional<FaultAction> ParseFaultAction(const std::string& text) {
 }
 
 json ToJson(const FaultRule& rule) {
-    return json{{"delay_ms", rule.delay_ms},
-                {"action", ToText(rule.action)},
-                {"path_prefix", rule.path_prefix},
-                {"count", rule.count}};
+    return json{
+        {"delay_ms", rule.delay_ms}, {"action", ToText(rule.action)}, {"path_prefix", rule.path_prefix}, {"count", rule.count}};
 }
 
 std::optional<std::string> FromJson(const json& body, FaultRule& rule) {

@@ -11,9 +11,9 @@
 namespace twofold_server {
 
 enum class FaultAction {
-    None,  // answer normally (after the delay)
-    Error,  // status 500 with {"success":false,"message":"injected server error"}
-    Cut,  // close the connection without answering
+    None,     // answer normally (after the delay)
+    Error,    // status 500 with {"success":false,"message":"injected server error"}
+    Cut,      // close the connection without answering
     NotJson,  // status 200 with an HTML body that is not JSON
 };
 
@@ -21,12 +21,12 @@ struct FaultRule {
     int delay_ms = 0;  // 0 to 60000 ms before answering
     FaultAction action = FaultAction::None;
     std::string path_prefix;  // only paths starting with this ("" = every non-/dev path)
-    int count = 0;  // how many matching requests it applies to; 0 = until cleared
+    int count = 0;            // how many matching requests it applies to; 0 = until cleared
 
     bool Active() const { return delay_ms > 0 || action != FaultAction::None; }
 };
 
-const char* ToText(FaultAction action);  // "none", "error", "cut", "not_json"
+const char* ToText(FaultAction action);                                // "none", "error", "cut", "not_json"
 std::optional<FaultAction> ParseFaultAction(const std::string& text);  // also accepts "not-json"
 
 nlohmann::json ToJson(const FaultRule& rule);

@@ -2,9 +2,9 @@
 #include "admin.h"
 #include "platform_server.h"
 
-#include <CLI/CLI.hpp>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
+#include <CLI/CLI.hpp>
 
 #include <pthread.h>
 
@@ -47,7 +47,7 @@ int Serve(ServerOptions options) {
         if (signal_number != 0) spdlog::info("stopping on signal {}", signal_number);
         server.Stop();
     });
-    waiter.detach();  // lives until a signal or the process ends
+    waiter.detach();                                            // lives until a signal or the process ends
     std::cout << "listening on " << server.Url() << std::endl;  // std::endl flushes: scripts wait for this line
     spdlog::info("data folder {}; game twofold defaults to version {}", server.Dir().root.string(), AppVersion());
     bool ok = server.Run();
@@ -92,8 +92,9 @@ int main(int argc, char** argv) {
     serve->add_flag("--dev", options.dev, "enable /dev/clock and /dev/faults for loopback callers");
     serve->add_option("--clock-offset", clock_offset, "server clock offset in seconds, set at start")->capture_default_str();
     serve->add_option("--max-body", options.max_body_bytes, "largest request body in bytes")->capture_default_str();
-    serve->add_option("--signature-window", options.signature_window_seconds,
-                      "seconds a join timestamp may differ from the server clock")
+    serve
+        ->add_option("--signature-window", options.signature_window_seconds,
+                     "seconds a join timestamp may differ from the server clock")
         ->capture_default_str();
     serve->add_option("--delay-ms", options.faults.delay_ms, "fault: delay every answer by this many ms")
         ->check(CLI::Range(0, 60000));

@@ -1,10 +1,10 @@
 #include "platform_server.h"
 
+#include "admin.h"
 #include "data_dir.h"
 #include "database.h"
 #include "records.h"
 #include "signature.h"
-#include "admin.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -13,8 +13,8 @@
 #include <sys/stat.h>
 
 #include <httplib.h>
-#include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <atomic>
@@ -133,9 +133,8 @@ std::optional<std::string> ReadInteger(const json& object, const char* name, std
 
 bool IsValidSlug(const std::string& slug) {
     if (slug.empty() || slug.size() > 64) return false;
-    return std::all_of(slug.begin(), slug.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
-    });
+    return std::all_of(slug.begin(), slug.end(),
+                       [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_'; });
 }
 
 std::string Lower(std::string text) {
@@ -212,7 +211,8 @@ struct PlatformServer::Impl {
         if (!rule.Active()) return false;
         if (rule.delay_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(rule.delay_ms));
         switch (rule.action) {
-            case FaultAction::None: return false;
+            case FaultAction::None:
+                return false;
             case FaultAction::Error:
                 Refuse(res, 500, "injected server error");
                 return true;
@@ -231,8 +231,8 @@ struct PlatformServer::Impl {
 
     bool Authenticate(Call& call, Access access) {
         auto token = BearerToken(call.req.get_header_value("Authorization"));
-        AuthResult result = access == Access::Refresh ? accounts->UseRefresh(token.value_or(""))
-                                                      : accounts->CheckAccess(token.value_or(""));
+        AuthResult result =
+            access == Access::Refresh ? accounts->UseRefresh(token.value_or("")) : accounts->CheckAccess(token.value_or(""));
         if (!result.player_id) {
             Refuse(call.res, 401, Describe(result.failure, access == Access::Refresh));
             return false;
@@ -245,8 +245,8 @@ struct PlatformServer::Impl {
     bool CheckJoinSignature(Call& call) {
         const std::string timestamp = call.req.get_header_value("x-zenko-request-timestamp");
         const std::string signature = call.req.get_header_value("x-zenko-signature");
-        SignatureCheck check = CheckSignature(
-            SignatureInput{dir.signing_secret, timestamp, signature, db->Now(), options.signature_window_seconds});
+        SignatureCheck check =
+            CheckSignature(SignatureInput{dir.signing_secret, timestamp, signature, db->Now(), options.signature_window_seconds});
         if (check == SignatureCheck::Valid) return true;
         spdlog::warn("refused {} from {}: {}", call.req.path, call.req.remote_addr, Describe(check));
         Refuse(call.res, 403, Describe(check));
@@ -307,19 +307,28 @@ struct PlatformServer::Impl {
         if (auto it = body.find("sortField"); it != body.end() && !it->is_null()) {
             if (!it->is_string()) return "\"sortField\" must be a string";
             const std::string field = Lower(it->get<std::string>());
-            if (field.empty() || field == "id") query.sort_field = ItemSortField::Id;
-            else if (field == "name") query.sort_field = ItemSortField::Name;
-            else if (field == "amount") query.sort_field = ItemSortField::Amount;
-            else if (field == "value") query.sort_field = ItemSortField::Value;
-            else if (field == "slug") query.sort_field = ItemSortField::Slug;
-            else return "\"sortField\" must be one of id, name, amount, value, slug";
+            if (field.empty() || field == "id")
+                query.sort_field = ItemSortField::Id;
+            else if (field == "name")
+                query.sort_field = ItemSortField::Name;
+            else if (field == "amount")
+                query.sort_field = ItemSortField::Amount;
+            else if (field == "value")
+                query.sort_field = ItemSortField::Value;
+            else if (field == "slug")
+                query.sort_field = ItemSortField::Slug;
+            else
+                return "\"sortField\" must be one of id, name, amount, value, slug";
         }
         if (auto it = body.find("sortOrder"); it != body.end() && !it->is_null()) {
             if (!it->is_string()) return "\"sortOrder\" must be a string";
             const std::string order = Lower(it->get<std::string>());
-            if (order.empty() || order == "asc" || order == "ascending") query.sort_order = SortOrder::Ascending;
-            else if (order == "desc" || order == "descending") query.sort_order = SortOrder::Descending;
-            else return "\"sortOrder\" must be asc or desc";
+            if (order.empty() || order == "asc" || order == "ascending")
+                query.sort_order = SortOrder::Ascending;
+            else if (order == "desc" || order == "descending")
+                query.sort_order = SortOrder::Descending;
+            else
+                return "\"sortOrder\" must be asc or desc";
         }
         if (auto it = body.find("filter"); it != body.end() && !it->is_null()) {
             if (!it->is_object()) return "\"filter\" must be a JSON object or null";
@@ -369,32 +378,35 @@ struct PlatformServer::Impl {
                          json{{"success", true}, {"message", "joined"}, {"result", UserGameJson(row, std::to_string(coin))}});
                }));
 
-        s.Put(R"(/game/update/([^/]+))", Route({Access::Player, Body::Json}, [this](Call& call) {
-                  auto game = GameOf(call);
-                  if (!game) return;
-                  std::int64_t coin = 0, type = 0;
-                  if (auto error = ReadInteger(call.body, "coin", 0, kMaxInt32, coin)) return Refuse(call.res, 400, *error);
-                  if (auto error = ReadInteger(call.body, "type", 1, 2, type)) {
-                      return Refuse(call.res, 400, "\"type\" must be 1 (credit) or 2 (debit)");
-                  }
-                  auto entry = db->FindPlayerGame(call.player_id, game->id);
-                  if (!entry) return Refuse(call.res, 404, "the player has not joined \"" + game->slug + "\"");
-                  auto balance = db->AddCoin(call.player_id, type == 1 ? coin : -coin);
-                  if (!balance) {
-                      return Refuse(call.res, 409, type == 1 ? "the balance would exceed 2147483647" : "insufficient balance");
-                  }
-                  Reply(call.res, 200,
-                        json{{"success", true}, {"message", "updated"}, {"result", UserGameJson(*entry, std::to_string(*balance))}});
-              }));
+        s.Put(
+            R"(/game/update/([^/]+))", Route({Access::Player, Body::Json}, [this](Call& call) {
+                auto game = GameOf(call);
+                if (!game) return;
+                std::int64_t coin = 0, type = 0;
+                if (auto error = ReadInteger(call.body, "coin", 0, kMaxInt32, coin)) return Refuse(call.res, 400, *error);
+                if (auto error = ReadInteger(call.body, "type", 1, 2, type)) {
+                    return Refuse(call.res, 400, "\"type\" must be 1 (credit) or 2 (debit)");
+                }
+                auto entry = db->FindPlayerGame(call.player_id, game->id);
+                if (!entry) return Refuse(call.res, 404, "the player has not joined \"" + game->slug + "\"");
+                auto balance = db->AddCoin(call.player_id, type == 1 ? coin : -coin);
+                if (!balance) {
+                    return Refuse(call.res, 409, type == 1 ? "the balance would exceed 2147483647" : "insufficient balance");
+                }
+                Reply(
+                    call.res, 200,
+                    json{{"success", true}, {"message", "updated"}, {"result", UserGameJson(*entry, std::to_string(*balance))}});
+            }));
 
-        s.Post("/nft/list", Route({Access::Player, Body::Json}, [this](Call& call) {
-                   ItemQuery query;
-                   // The stand-in holds no NFTs; the request is still checked so a malformed one is refused.
-                   json paging = call.body;
-                   paging.erase("filter");
-                   if (auto error = ReadListRequest(paging, query)) return Refuse(call.res, 400, *error);
-                   Reply(call.res, 200, json{{"success", true}, {"message", "ok"}, {"total_count", 0}, {"result", json::array()}});
-               }));
+        s.Post(
+            "/nft/list", Route({Access::Player, Body::Json}, [this](Call& call) {
+                ItemQuery query;
+                // The stand-in holds no NFTs; the request is still checked so a malformed one is refused.
+                json paging = call.body;
+                paging.erase("filter");
+                if (auto error = ReadListRequest(paging, query)) return Refuse(call.res, 400, *error);
+                Reply(call.res, 200, json{{"success", true}, {"message", "ok"}, {"total_count", 0}, {"result", json::array()}});
+            }));
 
         s.Post("/game_item", Route({Access::Player, Body::Json}, [this](Call& call) {
                    ItemQuery query;
@@ -415,13 +427,19 @@ struct PlatformServer::Impl {
                   GameItemRow item;
                   std::int64_t balance = 0;
                   switch (db->BuyItem(call.player_id, std::stoll(call.req.matches[1]), item, balance)) {
-                      case BuyOutcome::UnknownItem: return Refuse(call.res, 404, "unknown game item");
-                      case BuyOutcome::InactiveItem: return Refuse(call.res, 409, "the item is not for sale");
-                      case BuyOutcome::InsufficientBalance: return Refuse(call.res, 409, "insufficient balance");
-                      case BuyOutcome::Bought: break;
+                      case BuyOutcome::UnknownItem:
+                          return Refuse(call.res, 404, "unknown game item");
+                      case BuyOutcome::InactiveItem:
+                          return Refuse(call.res, 409, "the item is not for sale");
+                      case BuyOutcome::InsufficientBalance:
+                          return Refuse(call.res, 409, "insufficient balance");
+                      case BuyOutcome::Bought:
+                          break;
                   }
                   Reply(call.res, 200,
-                        json{{"success", true}, {"message", "purchased"}, {"result", GameItemJson(item)},
+                        json{{"success", true},
+                             {"message", "purchased"},
+                             {"result", GameItemJson(item)},
                              {"coin", std::to_string(balance)}});
               }));
 
@@ -483,10 +501,18 @@ struct PlatformServer::Impl {
             if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
             std::string message;
             switch (res.status) {
-                case 404: message = "no such endpoint: " + req.method + " " + req.path; break;
-                case 413: message = "request body is larger than " + std::to_string(options.max_body_bytes) + " bytes"; break;
-                case 400: message = "malformed request"; break;
-                default: message = "request failed"; break;
+                case 404:
+                    message = "no such endpoint: " + req.method + " " + req.path;
+                    break;
+                case 413:
+                    message = "request body is larger than " + std::to_string(options.max_body_bytes) + " bytes";
+                    break;
+                case 400:
+                    message = "malformed request";
+                    break;
+                default:
+                    message = "request failed";
+                    break;
             }
             Reply(res, res.status, ErrorBody(message));
             return httplib::Server::HandlerResponse::Handled;

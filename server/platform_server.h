@@ -26,13 +26,13 @@ namespace twofold_server {
 
 struct ServerOptions {
     std::filesystem::path data_dir;
-    std::string host = "127.0.0.1";  // loopback unless told otherwise
-    int port = 8787;  // 0 picks a free port
+    std::string host = "127.0.0.1";   // loopback unless told otherwise
+    int port = 8787;                  // 0 picks a free port
     std::filesystem::path cert_file;  // both set: HTTPS
     std::filesystem::path key_file;
-    bool dev = false;  // enables /dev/clock and /dev/faults (loopback callers only)
+    bool dev = false;               // enables /dev/clock and /dev/faults (loopback callers only)
     std::int64_t clock_offset = 0;  // server clock offset in seconds, stored at start (a /dev/clock move ends with serve)
-    std::size_t max_body_bytes = 1024 * 1024;  // larger request bodies get 413
+    std::size_t max_body_bytes = 1024 * 1024;     // larger request bodies get 413
     std::int64_t signature_window_seconds = 300;  // join timestamps further from the server clock get 403
     TokenLifetimes lifetimes;
     FaultRule faults;  // initial development faults

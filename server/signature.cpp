@@ -27,12 +27,18 @@ SignatureCheck CheckSignature(const SignatureInput& input) {
 
 const char* Describe(SignatureCheck check) {
     switch (check) {
-        case SignatureCheck::Valid: return "signature is valid";
-        case SignatureCheck::MissingTimestamp: return "missing x-zenko-request-timestamp header";
-        case SignatureCheck::MalformedTimestamp: return "x-zenko-request-timestamp is not a decimal Unix time";
-        case SignatureCheck::StaleTimestamp: return "x-zenko-request-timestamp is too far from the server time";
-        case SignatureCheck::MissingSignature: return "missing x-zenko-signature header";
-        case SignatureCheck::BadSignature: return "x-zenko-signature does not match";
+        case SignatureCheck::Valid:
+            return "signature is valid";
+        case SignatureCheck::MissingTimestamp:
+            return "missing x-zenko-request-timestamp header";
+        case SignatureCheck::MalformedTimestamp:
+            return "x-zenko-request-timestamp is not a decimal Unix time";
+        case SignatureCheck::StaleTimestamp:
+            return "x-zenko-request-timestamp is too far from the server time";
+        case SignatureCheck::MissingSignature:
+            return "missing x-zenko-signature header";
+        case SignatureCheck::BadSignature:
+            return "x-zenko-signature does not match";
     }
     return "signature check failed";
 }

@@ -1,7 +1,7 @@
 #include "services/i_pop_up.h"
 
-#include "engine/core/game_object.h"
 #include "engine/anim/animator.h"
+#include "engine/core/game_object.h"
 
 void IPopUp::OnCreate() { anim = GetComponent<engine::Animator>(); }
 

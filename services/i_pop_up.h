@@ -27,7 +27,7 @@ public:
     void ForceTransition();
     bool IsOnTransition() const { return isOnTransition; }
 
-    engine::Event<IPopUp*> OnClose;  // raised when the popup starts to close
+    engine::Event<IPopUp*> OnClose;    // raised when the popup starts to close
     PopupType type = PopupType::None;  // set on the template
 
     void OnCreate() override;

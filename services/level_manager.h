@@ -39,9 +39,9 @@ public:
     // from 1 on, then again from 1. The scene loaded is this index + 1.
     static int SceneIndexOf(int level, int sceneCount);
 
-    engine::Event<int> OnLevelStart;     // offered to subscribers; the game does not raise it
+    engine::Event<int> OnLevelStart;      // offered to subscribers; the game does not raise it
     engine::Event<int, bool> OnLevelEnd;  // level, completed
-    engine::Event<> OnLevelChanged;      // after every scene load
+    engine::Event<> OnLevelChanged;       // after every scene load
 
 private:
     void OnFinishUIFadeOut();

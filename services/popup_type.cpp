@@ -4,9 +4,12 @@
 
 std::string ToString(PopupType type) {
     switch (type) {
-        case PopupType::None: return "None";
-        case PopupType::LosePopup: return "LosePopup";
-        case PopupType::HighResultPopup: return "HighResultPopup";
+        case PopupType::None:
+            return "None";
+        case PopupType::LosePopup:
+            return "LosePopup";
+        case PopupType::HighResultPopup:
+            return "HighResultPopup";
     }
     return fmt::format("{}", static_cast<int32_t>(type));
 }

@@ -24,9 +24,13 @@ public:
     void Save(const std::string& key, float value);
     // Stores the array's wrapper text, replacing whatever the key held. A null array stores {"Items":[]}.
     template <typename T>
-    void Save(const std::string& key, const std::vector<T>& values) { StoreText(key, JsonHelper::ToJson(values)); }
+    void Save(const std::string& key, const std::vector<T>& values) {
+        StoreText(key, JsonHelper::ToJson(values));
+    }
     template <typename T>
-    void Save(const std::string& key, const std::optional<std::vector<T>>& values) { StoreText(key, JsonHelper::ToJson(values)); }
+    void Save(const std::string& key, const std::optional<std::vector<T>>& values) {
+        StoreText(key, JsonHelper::ToJson(values));
+    }
 
     std::string LoadString(const std::string& key, const std::string& defaultValue) const;
     int32_t LoadInt(const std::string& key, int32_t defaultValue) const;

@@ -4,8 +4,10 @@
 
 std::string ToString(TestVersion version) {
     switch (version) {
-        case TestVersion::TestVersion1: return "TestVersion1";
-        case TestVersion::TestVersion2: return "TestVersion2";
+        case TestVersion::TestVersion1:
+            return "TestVersion1";
+        case TestVersion::TestVersion2:
+            return "TestVersion2";
     }
     return fmt::format("{}", static_cast<int32_t>(version));
 }

@@ -20,9 +20,12 @@ constexpr std::string_view TypeName() {
     int depth = 0;
     size_t start = 0;
     for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '<') ++depth;
-        else if (s[i] == '>') --depth;
-        else if (depth == 0 && s[i] == ':' && i + 1 < s.size() && s[i + 1] == ':') start = i + 2;
+        if (s[i] == '<')
+            ++depth;
+        else if (s[i] == '>')
+            --depth;
+        else if (depth == 0 && s[i] == ':' && i + 1 < s.size() && s[i + 1] == ':')
+            start = i + 2;
     }
     return s.substr(start);
 }

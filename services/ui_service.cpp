@@ -127,7 +127,9 @@ void UIService::OnLevelChanged() {
 // ---------------------------------------------------------------------------------------------------
 // Popups
 
-engine::Callback<IPopUp*> UIService::PopupCloseCallback() { return engine::Callback<IPopUp*>::Bind(this, &UIService::OnPopupClose); }
+engine::Callback<IPopUp*> UIService::PopupCloseCallback() {
+    return engine::Callback<IPopUp*>::Bind(this, &UIService::OnPopupClose);
+}
 
 IPopUp* UIService::CurrentActivePopup() const { return allPopupsActive.empty() ? nullptr : allPopupsActive.back().Get(); }
 

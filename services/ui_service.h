@@ -40,7 +40,7 @@ public:
 
     // Settings, set on the scene.
     engine::Handle<engine::UIImage> fadeMask;  // the full-screen mask; its colour's alpha is the fade's
-    float fadeTime = 0.5f;              // seconds per fade
+    float fadeTime = 0.5f;                     // seconds per fade
 
     void OnCreate() override;
     void OnStart() override;

@@ -46,14 +46,14 @@ void UpdateService::OnLateUpdate() { CheckActionsToExecute(); }
 // ---------------------------------------------------------------------------------------------------
 // Handlers
 
-void UpdateService::AddHandler(engine::Event<>& event, std::vector<Handler>& sceneBound,
-                               std::vector<Handler>& surviving, Handler handler, bool dontDestroyOnLoad) {
+void UpdateService::AddHandler(engine::Event<>& event, std::vector<Handler>& sceneBound, std::vector<Handler>& surviving,
+                               Handler handler, bool dontDestroyOnLoad) {
     (dontDestroyOnLoad ? surviving : sceneBound).push_back(handler);
     event.Add(std::move(handler));
 }
 
-void UpdateService::RemoveHandler(engine::Event<>& event, std::vector<Handler>& sceneBound,
-                                  std::vector<Handler>& surviving, const Handler& handler, bool dontDestroyOnLoad) {
+void UpdateService::RemoveHandler(engine::Event<>& event, std::vector<Handler>& sceneBound, std::vector<Handler>& surviving,
+                                  const Handler& handler, bool dontDestroyOnLoad) {
     event.Remove(handler);
     auto& list = dontDestroyOnLoad ? surviving : sceneBound;
     if (size_t i = FirstEqual(list, handler); i < list.size()) list.erase(list.begin() + static_cast<long>(i));

@@ -80,8 +80,8 @@ public:
 private:
     static void AddHandler(engine::Event<>& event, std::vector<Handler>& sceneBound, std::vector<Handler>& surviving,
                            Handler handler, bool dontDestroyOnLoad);
-    static void RemoveHandler(engine::Event<>& event, std::vector<Handler>& sceneBound,
-                              std::vector<Handler>& surviving, const Handler& handler, bool dontDestroyOnLoad);
+    static void RemoveHandler(engine::Event<>& event, std::vector<Handler>& sceneBound, std::vector<Handler>& surviving,
+                              const Handler& handler, bool dontDestroyOnLoad);
     static void DetachAll(engine::Event<>& event, std::vector<Handler>& list);
     void RemoveExecuteAt(size_t index);
     void RemoveRepeatAt(size_t index);

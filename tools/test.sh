@@ -5,6 +5,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 bash tools/install-deps.sh
+bash tools/check-format.sh
 jobs="$(nproc)"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"

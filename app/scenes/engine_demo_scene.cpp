@@ -80,8 +80,8 @@ const std::array<unsigned, 8> kColors = {0xF2545B, 0xF7B32B, 0x3CC47C, 0x2E86DE,
 
 void AddFaceLabels(GameObject* box, const std::string& text) {
     // One label per face, each looking out of the box.
-    const std::array<Vec3, 6> faceEuler = {Vec3(0, 0, 0), Vec3(0, 180, 0), Vec3(0, 90, 0),
-                                           Vec3(0, -90, 0), Vec3(90, 0, 0), Vec3(-90, 0, 0)};
+    const std::array<Vec3, 6> faceEuler = {Vec3(0, 0, 0),   Vec3(0, 180, 0), Vec3(0, 90, 0),
+                                           Vec3(0, -90, 0), Vec3(90, 0, 0),  Vec3(-90, 0, 0)};
     for (const Vec3& euler : faceEuler) {
         GameObject* face = GameObject::Create("Face", &box->GetTransform());
         face->GetTransform().SetLocalEulerAngles(euler);
@@ -134,7 +134,9 @@ void BuildEngineDemoScene(engine::Scene&) {
         box->GetTransform().SetPosition({lane + engine::Random::Range(-0.2f, 0.2f), s.dropHeight + static_cast<float>(i) * 0.5f,
                                          row + engine::Random::Range(-0.2f, 0.2f)});
         box->GetTransform().SetEulerAngles({engine::Random::Range(0.0f, 40.0f), engine::Random::Range(0.0f, 360.0f), 0});
-        box->AddComponent<engine::MeshRenderer>(boxMesh, engine::Material::Create(engine::ShaderKind::Lit, Color::FromHex(kColors[static_cast<size_t>(i) % kColors.size()])));
+        box->AddComponent<engine::MeshRenderer>(
+            boxMesh,
+            engine::Material::Create(engine::ShaderKind::Lit, Color::FromHex(kColors[static_cast<size_t>(i) % kColors.size()])));
         auto* collider = box->AddComponent<engine::BoxCollider>(Vec3(1, 1, 1));
         collider->SetSharedMaterial(bounce);
         box->AddComponent<engine::Rigidbody>();
@@ -145,9 +147,10 @@ void BuildEngineDemoScene(engine::Scene&) {
     GameObject* canvas = UIFactory::Canvas("DemoCanvas");
     engine::Transform* root = &canvas->GetTransform();
     UIFactory::Label("Title", root, UIPlacement::At({0.5f, 0.95f}, {500, 60}), "Engine demo", 34);
-    GameObject* button = UIFactory::Button("PopupButton", root, UIPlacement::At({0.5f, 0.08f}, {280, 90}), "POPUP",
-                                           Color::FromHex(0x2E86DE), 36);
-    GameObject* panel = UIFactory::Panel("Popup", root, UIPlacement::At({0.5f, 0.5f}, {420, 260}), Color(0.1f, 0.11f, 0.18f, 0.92f), 28);
+    GameObject* button =
+        UIFactory::Button("PopupButton", root, UIPlacement::At({0.5f, 0.08f}, {280, 90}), "POPUP", Color::FromHex(0x2E86DE), 36);
+    GameObject* panel =
+        UIFactory::Panel("Popup", root, UIPlacement::At({0.5f, 0.5f}, {420, 260}), Color(0.1f, 0.11f, 0.18f, 0.92f), 28);
     UIFactory::Label("Message", &panel->GetTransform(), UIPlacement::Stretch(20), "Hello from the popup", 30);
     panel->SetActive(false);
     auto* popup = canvas->AddComponent<DemoPopup>();

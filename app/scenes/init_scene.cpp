@@ -69,7 +69,8 @@ void BuildInitScene(engine::Scene&, const std::string& sceneInsteadOfLevel) {
     // The UI service: a canvas above every screen, holding the popups and, last, the fade mask.
     engine::GameObject* ui = UIFactory::Canvas("UIService", settings.uiServiceSortOrder);
     auto* uiService = ui->AddComponent<UIService>();
-    engine::GameObject* maskObject = UIFactory::Panel("FadeMask", &ui->GetTransform(), UIPlacement::Stretch(), settings.fadeColor);
+    engine::GameObject* maskObject =
+        UIFactory::Panel("FadeMask", &ui->GetTransform(), UIPlacement::Stretch(), settings.fadeColor);
     maskObject->SetActive(false);
     uiService->fadeMask = maskObject->GetComponent<engine::UIImage>();
     uiService->fadeTime = settings.fadeTime;

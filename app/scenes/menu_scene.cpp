@@ -32,8 +32,8 @@ void BuildMenuScene(engine::Scene&) {
     UIFactory::Label("Title", root, UIPlacement::At({0.5f, 0.72f}, {480, 140}), "TWOFOLD", 92);
     UIFactory::Label("Subtitle", root, UIPlacement::At({0.5f, 0.64f}, {480, 60}), "merge the cubes, open the door", 26,
                      Color(1, 1, 1, 0.8f), engine::TextAlign::Center, false);
-    engine::GameObject* play = UIFactory::Button("PlayButton", root, UIPlacement::At({0.5f, 0.3f}, {300, 110}), "PLAY",
-                                                 Color::FromHex(0x3CC47C), 48);
+    engine::GameObject* play =
+        UIFactory::Button("PlayButton", root, UIPlacement::At({0.5f, 0.3f}, {300, 110}), "PLAY", Color::FromHex(0x3CC47C), 48);
     play->GetComponent<engine::Button>()->onClick.Add(engine::Callback<>::Bind(&StartRun));
     // Energy with its restore countdown, and the daily clock, on the platform server's time.
     AddProgressLabels(*root);

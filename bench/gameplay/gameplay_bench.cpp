@@ -34,7 +34,8 @@ void BM_GameplayFrame40Cubes(benchmark::State& state) {
         for (int lane = 0; lane < 5; ++lane) {
             // Neighbours differ, so nothing merges while the board settles.
             const int32_t n = numbers[(row * 3 + lane * 5) % 8];
-            Cube* c = pool.GetCubeFromPool({-2.0f + lane * 1.0f, 0.5f, 3.0f + row * 1.1f}, engine::QuatIdentity(), nullptr, n, false);
+            Cube* c =
+                pool.GetCubeFromPool({-2.0f + lane * 1.0f, 0.5f, 3.0f + row * 1.1f}, engine::QuatIdentity(), nullptr, n, false);
             c->AlreadySpawned();
             manager.AddCube(c);
         }
@@ -63,7 +64,8 @@ void BM_AutoplayThroughput(benchmark::State& state) {
             }
         }
     }
-    state.counters["sim_seconds_per_second"] = benchmark::Counter(static_cast<double>(frames) / 60.0, benchmark::Counter::kIsRate);
+    state.counters["sim_seconds_per_second"] =
+        benchmark::Counter(static_cast<double>(frames) / 60.0, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_AutoplayThroughput)->Unit(benchmark::kMillisecond);
 

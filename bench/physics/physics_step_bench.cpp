@@ -55,7 +55,8 @@ void BM_StepMoving(benchmark::State& state) {
         }
     for (int i = 0; i < kBoxes; ++i) {
         GameObject* o = GameObject::Create("Cube");
-        o->GetTransform().SetPosition({static_cast<float>(i % 4) * 3 - 4.5f, static_cast<float>((i / 4) % 5) * 3 - 6, static_cast<float>(i / 20) * 3 - 3});
+        o->GetTransform().SetPosition(
+            {static_cast<float>(i % 4) * 3 - 4.5f, static_cast<float>((i / 4) % 5) * 3 - 6, static_cast<float>(i / 20) * 3 - 3});
         o->AddComponent<BoxCollider>()->SetSharedMaterial(elastic);
         auto* rb = o->AddComponent<Rigidbody>();
         rb->SetAngularDamping(0);

@@ -23,7 +23,8 @@ void BuildBoard(int cubes) {
         const int column = i % 5, row = i / 5;
         const int power = 1 + i % 11;
         testscene::AddNumberedBox(mesh, materials[static_cast<size_t>(i) % materials.size()],
-                                  {-2.0f + static_cast<float>(column), 0.5f, -3.0f + static_cast<float>(row) * 1.05f}, std::to_string(1 << power));
+                                  {-2.0f + static_cast<float>(column), 0.5f, -3.0f + static_cast<float>(row) * 1.05f},
+                                  std::to_string(1 << power));
     }
 }
 
@@ -55,5 +56,15 @@ void BM_OffscreenFrameReadBack(benchmark::State& state) { RenderFrame(state, tru
 
 // The game's window settings (no multisampling, 1024 shadow map), a richer picture (4x multisampling,
 // 2048 shadow map) and the cheapest one for comparison.
-BENCHMARK(BM_OffscreenFrame)->Args({60, 0, 1024})->Args({60, 4, 2048})->Args({60, 0, 0})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_OffscreenFrameReadBack)->Args({60, 4, 2048})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OffscreenFrame)
+    ->Args({60, 0, 1024})
+    ->Args({60, 4, 2048})
+    ->Args({60, 0, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_OffscreenFrameReadBack)
+    ->Args({60, 4, 2048})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);

@@ -20,7 +20,8 @@ static void BM_FrameWithIdleComponentsAndPendingActions(benchmark::State& state)
     for (int i = 0; i < state.range(0); ++i) idle.push_back(engine::GameObject::Create("Idle")->AddComponent<Idle>());
     h.Frames(2);
     for (int i = 0; i < state.range(1); ++i)
-        UpdateService::Instance()->AddActionToExecuteInSeconds(engine::Callback<>::Bind(idle[static_cast<size_t>(i) % idle.size()], &Idle::Never), 1e9f);
+        UpdateService::Instance()->AddActionToExecuteInSeconds(
+            engine::Callback<>::Bind(idle[static_cast<size_t>(i) % idle.size()], &Idle::Never), 1e9f);
     for (auto _ : state) h.Frame();
 }
 BENCHMARK(BM_FrameWithIdleComponentsAndPendingActions)->Args({1000, 1000})->Unit(benchmark::kMicrosecond);

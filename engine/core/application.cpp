@@ -58,8 +58,10 @@ const std::vector<std::string>& Application::OpenedUrls() { return S().opened; }
 
 std::string Application::Clipboard() { return S().clipboardGet ? S().clipboardGet() : S().clipboard; }
 void Application::SetClipboard(const std::string& text) {
-    if (S().clipboardSet) S().clipboardSet(text);
-    else S().clipboard = text;
+    if (S().clipboardSet)
+        S().clipboardSet(text);
+    else
+        S().clipboard = text;
 }
 void Application::SetClipboardBackend(std::function<std::string()> get, std::function<void(const std::string&)> set) {
     S().clipboardGet = std::move(get);

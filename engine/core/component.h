@@ -26,7 +26,8 @@ public:
     bool IsActiveAndEnabled() const;
     bool HasStarted() const { return started; }
 
-    template <typename T> T* GetComponent() const;
+    template <typename T>
+    T* GetComponent() const;
 
     // Starts a routine on this component: it runs at once up to its first wait. Refused (logged) when the
     // object is inactive.
@@ -38,16 +39,16 @@ public:
     static void Destroy(Component* component);
 
     // Lifecycle callbacks.
-    virtual void OnCreate() {}                 // once, when added to an active object or at first activation
-    virtual void OnEnable() {}                 // each time it becomes active and enabled
-    virtual void OnDisable() {}                // each time it stops being active and enabled, and before OnDestroy
-    virtual void OnStart() {}                  // once, before its first frame callback
-    virtual void OnUpdate() {}                 // every frame
-    virtual void OnLateUpdate() {}             // every frame, after per-frame work and routines
-    virtual void OnFixedUpdate() {}            // every physics step, before the world is stepped
+    virtual void OnCreate() {}                              // once, when added to an active object or at first activation
+    virtual void OnEnable() {}                              // each time it becomes active and enabled
+    virtual void OnDisable() {}                             // each time it stops being active and enabled, and before OnDestroy
+    virtual void OnStart() {}                               // once, before its first frame callback
+    virtual void OnUpdate() {}                              // every frame
+    virtual void OnLateUpdate() {}                          // every frame, after per-frame work and routines
+    virtual void OnFixedUpdate() {}                         // every physics step, before the world is stepped
     virtual void OnContactBegin(const Contact& contact) {}  // once per new touch, after the physics step
     virtual void OnTriggerEnter(Collider& other) {}
-    virtual void OnTriggerStay(Collider& other) {}           // every physics step for every body inside
+    virtual void OnTriggerStay(Collider& other) {}  // every physics step for every body inside
     virtual void OnTriggerExit(Collider& other) {}
     virtual void OnAppPause(bool paused) {}
     virtual void OnAppFocus(bool focused) {}
@@ -71,5 +72,7 @@ private:
 
 namespace engine {
 template <typename T>
-T* Component::GetComponent() const { return owner->GetComponent<T>(); }
+T* Component::GetComponent() const {
+    return owner->GetComponent<T>();
+}
 }  // namespace engine

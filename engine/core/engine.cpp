@@ -58,7 +58,8 @@ void Engine::RunFrame(float realSeconds) {
     // 3. starts
     world->RunPendingStarts();
     // 4. fixed steps
-    clock.fixedAccumulator = std::min<double>(clock.fixedAccumulator + clock.deltaTime, clock.fixedDeltaTime * kMaxFixedStepsPerFrame);
+    clock.fixedAccumulator =
+        std::min<double>(clock.fixedAccumulator + clock.deltaTime, clock.fixedDeltaTime * kMaxFixedStepsPerFrame);
     const float frameDelta = clock.deltaTime;
     while (clock.fixedAccumulator >= clock.fixedDeltaTime - 1e-7) {
         clock.fixedAccumulator -= clock.fixedDeltaTime;
@@ -106,8 +107,10 @@ void Engine::Run(int64_t maxFrames) {
             const float period = config.headless ? config.frameTime : 1.0f / static_cast<float>(clock.targetFrameRate);
             nextFrame += std::chrono::duration_cast<Steady::duration>(std::chrono::duration<float>(period));
             const auto now = Steady::now();
-            if (nextFrame > now) std::this_thread::sleep_until(nextFrame);
-            else nextFrame = now;
+            if (nextFrame > now)
+                std::this_thread::sleep_until(nextFrame);
+            else
+                nextFrame = now;
         }
     }
     Shutdown();

@@ -8,7 +8,9 @@ namespace engine {
 GameObject::GameObject(std::string name) : name(std::move(name)) {}
 GameObject::~GameObject() = default;
 
-GameObject* GameObject::Create(std::string name, Transform* parent) { return World::Current().CreateObject(std::move(name), parent); }
+GameObject* GameObject::Create(std::string name, Transform* parent) {
+    return World::Current().CreateObject(std::move(name), parent);
+}
 
 void GameObject::Destroy(GameObject* object) {
     if (object) World::Current().QueueDestroy(object);

@@ -56,7 +56,9 @@ public:
     template <typename T>
     std::vector<T*> GetComponents() const;
     template <typename T>
-    bool HasComponent() const { return GetComponent<T>() != nullptr; }
+    bool HasComponent() const {
+        return GetComponent<T>() != nullptr;
+    }
     // Searches this object, then its children depth first; inactive objects only when asked.
     template <typename T>
     T* GetComponentInChildren(bool includeInactive = false) const;

@@ -14,9 +14,18 @@ enum class LogLevel { Info, Warning, Error };
 
 class Log {
 public:
-    template <typename... A> static void Info(fmt::format_string<A...> f, A&&... a) { Write(LogLevel::Info, fmt::format(f, std::forward<A>(a)...)); }
-    template <typename... A> static void Warning(fmt::format_string<A...> f, A&&... a) { Write(LogLevel::Warning, fmt::format(f, std::forward<A>(a)...)); }
-    template <typename... A> static void Error(fmt::format_string<A...> f, A&&... a) { Write(LogLevel::Error, fmt::format(f, std::forward<A>(a)...)); }
+    template <typename... A>
+    static void Info(fmt::format_string<A...> f, A&&... a) {
+        Write(LogLevel::Info, fmt::format(f, std::forward<A>(a)...));
+    }
+    template <typename... A>
+    static void Warning(fmt::format_string<A...> f, A&&... a) {
+        Write(LogLevel::Warning, fmt::format(f, std::forward<A>(a)...));
+    }
+    template <typename... A>
+    static void Error(fmt::format_string<A...> f, A&&... a) {
+        Write(LogLevel::Error, fmt::format(f, std::forward<A>(a)...));
+    }
 
     static void Write(LogLevel level, std::string_view text);
 
@@ -45,9 +54,9 @@ public:
     LogCapture& operator=(const LogCapture&) = delete;
 
     const std::vector<LogLine>& Lines() const { return lines; }
-    bool Contains(std::string_view text) const;                    // a line equal to `text`
+    bool Contains(std::string_view text) const;  // a line equal to `text`
     bool Contains(LogLevel level, std::string_view text) const;
-    bool ContainsSubstring(std::string_view part) const;           // any line containing `part`
+    bool ContainsSubstring(std::string_view part) const;  // any line containing `part`
     int Count(std::string_view text) const;
     void Clear() { lines.clear(); }
 

@@ -59,7 +59,10 @@ public:
     bool operator==(const T* p) const { return Get() == p; }
     // True when the handle was set to an object that has since been destroyed.
     bool IsStale() const { return life && !life->object; }
-    void Reset() { life.reset(); ptr = nullptr; }
+    void Reset() {
+        life.reset();
+        ptr = nullptr;
+    }
 
 private:
     std::shared_ptr<ObjectLife> life;

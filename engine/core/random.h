@@ -9,9 +9,9 @@ namespace engine {
 class Random {
 public:
     static void Seed(uint64_t seed);
-    static int Range(int minInclusive, int maxExclusive);    // minInclusive when the range is empty
+    static int Range(int minInclusive, int maxExclusive);  // minInclusive when the range is empty
     static float Range(float minInclusive, float maxInclusive);
-    static float Value();                                    // 0..1
+    static float Value();  // 0..1
     static std::mt19937_64& Generator();
 };
 

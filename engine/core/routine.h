@@ -19,7 +19,7 @@ enum class WaitKind { None, NextFrame, ScaledSeconds, RealSeconds, EndOfFrame, U
 
 struct WaitState {
     WaitKind kind = WaitKind::None;
-    double until = 0;                // absolute scaled or real time, for the seconds waits
+    double until = 0;                 // absolute scaled or real time, for the seconds waits
     std::function<bool()> condition;  // for Until
     uint64_t routineId = 0;           // for Routine: the nested routine being waited for
 };
@@ -43,7 +43,9 @@ public:
         };
         NestedAwaiter await_transform(Routine&& nested);
         template <typename W>
-        W&& await_transform(W&& waiter) { return std::forward<W>(waiter); }
+        W&& await_transform(W&& waiter) {
+            return std::forward<W>(waiter);
+        }
     };
 
     Routine() = default;

@@ -41,7 +41,7 @@ public:
     static void ClearBuildList();
     static int SceneCountInBuildSettings();
     static int BuildIndexOf(const std::string& name);  // -1 when absent
-    static std::string NameOf(int buildIndex);          // empty when absent
+    static std::string NameOf(int buildIndex);         // empty when absent
 
     // Requests a load; it is carried out at the end of this frame. Single unloads every loaded scene
     // (objects marked to survive stay). Unknown names or indices log an error and load nothing.

@@ -6,11 +6,11 @@ namespace engine {
 
 class Time {
 public:
-    static float DeltaTime();           // this frame's time in seconds, scaled by the time scale
-    static float UnscaledDeltaTime();   // this frame's real time in seconds
-    static float FixedDeltaTime();      // the physics step: 0.02 s
-    static double Now();                // scaled seconds since start
-    static double RealNow();            // real seconds since start
+    static float DeltaTime();          // this frame's time in seconds, scaled by the time scale
+    static float UnscaledDeltaTime();  // this frame's real time in seconds
+    static float FixedDeltaTime();     // the physics step: 0.02 s
+    static double Now();               // scaled seconds since start
+    static double RealNow();           // real seconds since start
     static float TimeScale();
     // 0 stops timed play (scaled waits, timed actions, physics); 1 is normal. Negative values are refused
     // (logged) and clamp to 0.

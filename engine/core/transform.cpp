@@ -22,9 +22,7 @@ Vec3 Transform::Position() const {
     return Vec3(parent->LocalToWorld() * Vec4(localPosition, 1));
 }
 
-void Transform::SetPosition(const Vec3& p) {
-    localPosition = parent ? Vec3(parent->WorldToLocal() * Vec4(p, 1)) : p;
-}
+void Transform::SetPosition(const Vec3& p) { localPosition = parent ? Vec3(parent->WorldToLocal() * Vec4(p, 1)) : p; }
 
 Quat Transform::Rotation() const { return parent ? parent->Rotation() * localRotation : localRotation; }
 
@@ -75,12 +73,12 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPose) {
         SetPosition(worldPos);
         SetRotation(worldRot);
         const Vec3 ps = parent ? parent->LossyScale() : Vec3(1);
-        localScale = Vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0, ps.z != 0 ? worldScale.z / ps.z : 0);
+        localScale =
+            Vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0, ps.z != 0 ? worldScale.z / ps.z : 0);
     }
     const bool parentActive = parent ? parent->owner.ActiveInHierarchy() : true;
     if (owner.ActiveInHierarchy() != (parentActive && owner.ActiveSelf())) World::Current().OnActiveChanged(&owner);
 }
-
 
 int Transform::SiblingIndex() const {
     if (parent) {
@@ -100,8 +98,10 @@ void Transform::SetSiblingIndex(int index) {
         const size_t at = static_cast<size_t>(std::clamp(index, 0, static_cast<int>(list.size())));
         list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), item);
     };
-    if (parent) move(parent->children, this);
-    else if (owner.scene) move(owner.scene->roots, &owner);
+    if (parent)
+        move(parent->children, this);
+    else if (owner.scene)
+        move(owner.scene->roots, &owner);
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }

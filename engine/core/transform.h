@@ -52,7 +52,7 @@ public:
     void SetSiblingIndex(int index);
     void SetAsLastSibling();
     void SetAsFirstSibling();
-    bool IsChildOf(const Transform* other) const;  // true for other == this too
+    bool IsChildOf(const Transform* other) const;       // true for other == this too
     Transform* Find(std::string_view childName) const;  // a direct child by name
 
 private:

@@ -148,8 +148,10 @@ void World::OnActiveChanged(GameObject* root) {
 
 void World::OnComponentEnabledChanged(Component* c) {
     if (!c->owner->activeInHierarchy) return;
-    if (c->enabled) ActivateComponent(c);
-    else DeactivateComponent(c);
+    if (c->enabled)
+        ActivateComponent(c);
+    else
+        DeactivateComponent(c);
 }
 
 void World::QueueDestroy(GameObject* object) {
@@ -277,9 +279,15 @@ void ForEachRunning(const std::vector<Component*>& list, F&& f) {
 }
 }  // namespace
 
-void World::CallFixedUpdate() { ForEachRunning(components, [](Component* c) { c->OnFixedUpdate(); }); }
-void World::CallUpdate() { ForEachRunning(components, [](Component* c) { c->OnUpdate(); }); }
-void World::CallLateUpdate() { ForEachRunning(components, [](Component* c) { c->OnLateUpdate(); }); }
+void World::CallFixedUpdate() {
+    ForEachRunning(components, [](Component* c) { c->OnFixedUpdate(); });
+}
+void World::CallUpdate() {
+    ForEachRunning(components, [](Component* c) { c->OnUpdate(); });
+}
+void World::CallLateUpdate() {
+    ForEachRunning(components, [](Component* c) { c->OnLateUpdate(); });
+}
 
 void World::Broadcast(void (Component::*callback)(bool), bool value) {
     const auto list = components;
@@ -407,12 +415,24 @@ void World::ResumeRoutines() {
         bool due = false;
         switch (w.kind) {
             case WaitKind::None:
-            case WaitKind::NextFrame: due = e->suspendedFrame < clock.frameCount; break;
-            case WaitKind::ScaledSeconds: due = e->suspendedFrame < clock.frameCount && clock.now >= w.until; break;
-            case WaitKind::RealSeconds: due = e->suspendedFrame < clock.frameCount && clock.realNow >= w.until; break;
-            case WaitKind::EndOfFrame: due = false; break;
-            case WaitKind::Until: due = e->suspendedFrame < clock.frameCount && w.condition && w.condition(); break;
-            case WaitKind::Routine: due = !IsRoutineRunning(w.routineId); break;
+            case WaitKind::NextFrame:
+                due = e->suspendedFrame < clock.frameCount;
+                break;
+            case WaitKind::ScaledSeconds:
+                due = e->suspendedFrame < clock.frameCount && clock.now >= w.until;
+                break;
+            case WaitKind::RealSeconds:
+                due = e->suspendedFrame < clock.frameCount && clock.realNow >= w.until;
+                break;
+            case WaitKind::EndOfFrame:
+                due = false;
+                break;
+            case WaitKind::Until:
+                due = e->suspendedFrame < clock.frameCount && w.condition && w.condition();
+                break;
+            case WaitKind::Routine:
+                due = !IsRoutineRunning(w.routineId);
+                break;
         }
         if (due) Resume(*e);
     }

@@ -156,9 +156,13 @@ std::vector<T*> World::FindComponents(bool includeInactive) const {
 
 // Finds the first live component of type T in the loaded scenes (and among the survivors).
 template <typename T>
-T* FindAnyComponent(bool includeInactive = false) { return World::Current().FindComponent<T>(includeInactive); }
+T* FindAnyComponent(bool includeInactive = false) {
+    return World::Current().FindComponent<T>(includeInactive);
+}
 template <typename T>
-std::vector<T*> FindAllComponents(bool includeInactive = false) { return World::Current().FindComponents<T>(includeInactive); }
+std::vector<T*> FindAllComponents(bool includeInactive = false) {
+    return World::Current().FindComponents<T>(includeInactive);
+}
 
 // Marks an object (a root) to survive scene loads; a child is moved to the root first.
 void DontDestroyOnLoad(GameObject* object);

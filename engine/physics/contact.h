@@ -22,8 +22,8 @@ struct ContactPoint {
 struct Contact {
     static constexpr int kMaxPoints = 4;
 
-    Collider* collider = nullptr;         // this side's collider
-    Rigidbody* rigidbody = nullptr;       // this side's body; null for a static collider
+    Collider* collider = nullptr;    // this side's collider
+    Rigidbody* rigidbody = nullptr;  // this side's body; null for a static collider
     Collider* otherCollider = nullptr;
     Rigidbody* otherRigidbody = nullptr;  // null when the other side is static
     GameObject* otherObject = nullptr;    // the object that carries `otherCollider`

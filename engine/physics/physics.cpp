@@ -19,8 +19,10 @@ Vec3 Physics::Gravity() {
 }
 
 void Physics::SetGravity(const Vec3& gravity) {
-    if (PhysicsModule* m = PhysicsModule::Active()) m->SetGravity(gravity);
-    else Log::Warning("Physics: gravity set while physics is not installed");
+    if (PhysicsModule* m = PhysicsModule::Active())
+        m->SetGravity(gravity);
+    else
+        Log::Warning("Physics: gravity set while physics is not installed");
 }
 
 bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit, QueryTriggers triggers) {
@@ -28,7 +30,8 @@ bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistan
     return m && m->Raycast(origin, direction, maxDistance, hit, triggers);
 }
 
-std::vector<Collider*> Physics::OverlapBox(const Vec3& center, const Vec3& halfExtents, const Quat& rotation, QueryTriggers triggers) {
+std::vector<Collider*> Physics::OverlapBox(const Vec3& center, const Vec3& halfExtents, const Quat& rotation,
+                                           QueryTriggers triggers) {
     PhysicsModule* m = PhysicsModule::Active();
     return m ? m->OverlapBox(center, halfExtents, rotation, triggers) : std::vector<Collider*>{};
 }

@@ -47,8 +47,7 @@ public:
     }
 
     // Every collider that overlaps the box (centre, half extents in metres, rotation), in creation order.
-    static std::vector<Collider*> OverlapBox(const Vec3& center, const Vec3& halfExtents,
-                                             const Quat& rotation = Quat(1, 0, 0, 0),
+    static std::vector<Collider*> OverlapBox(const Vec3& center, const Vec3& halfExtents, const Quat& rotation = Quat(1, 0, 0, 0),
                                              QueryTriggers triggers = QueryTriggers::Ignore);
 };
 

@@ -152,10 +152,10 @@ struct PhysicsModule::Impl {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     btEmptyShape emptyShape;  // for a Rigidbody that has no collider yet
 
-    std::vector<std::unique_ptr<PhysicsBody>> bodies;  // in creation order, which fixes Bullet's order
+    std::vector<std::unique_ptr<PhysicsBody>> bodies;      // in creation order, which fixes Bullet's order
     std::vector<std::pair<PairKey, TouchState>> touching;  // pairs in touch after the last step, sorted
-    std::vector<std::pair<PairKey, Touch>> found;            // scratch of Gather, kept to reuse its memory
-    std::vector<ShapePart> scratchParts;                     // scratch of PrepareBodies
+    std::vector<std::pair<PairKey, Touch>> found;          // scratch of Gather, kept to reuse its memory
+    std::vector<ShapePart> scratchParts;                   // scratch of PrepareBodies
 
     // ----------------------------------------------------------------------------------------------
     // Bodies
@@ -183,7 +183,8 @@ struct PhysicsModule::Impl {
         RemoveFromWorld(body);
         for (Collider* c : body.colliders)
             if (c->body == &body) c->body = nullptr;
-        if (body.kind == PhysicsBody::Kind::Rigid && body.rigidbody && body.rigidbody->body == &body) body.rigidbody->body = nullptr;
+        if (body.kind == PhysicsBody::Kind::Rigid && body.rigidbody && body.rigidbody->body == &body)
+            body.rigidbody->body = nullptr;
         std::erase_if(bodies, [&](const std::unique_ptr<PhysicsBody>& p) { return p.get() == &body; });
     }
 
@@ -257,12 +258,14 @@ struct PhysicsModule::Impl {
 
     static Vec3 LinearFactor(const Rigidbody& r) {
         const auto c = r.constraints;
-        return {HasAny(c, RigidbodyConstraints::FreezePositionX) ? 0.0f : 1.0f, HasAny(c, RigidbodyConstraints::FreezePositionY) ? 0.0f : 1.0f,
+        return {HasAny(c, RigidbodyConstraints::FreezePositionX) ? 0.0f : 1.0f,
+                HasAny(c, RigidbodyConstraints::FreezePositionY) ? 0.0f : 1.0f,
                 HasAny(c, RigidbodyConstraints::FreezePositionZ) ? 0.0f : 1.0f};
     }
     static Vec3 AngularFactor(const Rigidbody& r) {
         const auto c = r.constraints;
-        return {HasAny(c, RigidbodyConstraints::FreezeRotationX) ? 0.0f : 1.0f, HasAny(c, RigidbodyConstraints::FreezeRotationY) ? 0.0f : 1.0f,
+        return {HasAny(c, RigidbodyConstraints::FreezeRotationX) ? 0.0f : 1.0f,
+                HasAny(c, RigidbodyConstraints::FreezeRotationY) ? 0.0f : 1.0f,
                 HasAny(c, RigidbodyConstraints::FreezeRotationZ) ? 0.0f : 1.0f};
     }
 
@@ -387,8 +390,10 @@ struct PhysicsModule::Impl {
         // Colliders below that were static or moved with a Rigidbody further up now move with this one.
         for (Collider* c : r.Owner().GetComponentsInChildren<Collider>()) {
             if (!c->body) continue;
-            if (c->trigger) c->body->rigidbody = RigidbodyOf(*c);
-            else if (RigidbodyOf(*c) == &r && c->body != &b) RemoveCollider(*c);
+            if (c->trigger)
+                c->body->rigidbody = RigidbodyOf(*c);
+            else if (RigidbodyOf(*c) == &r && c->body != &b)
+                RemoveCollider(*c);
         }
         b.colliders = CollidersOf(r);
         for (Collider* c : b.colliders) c->body = &b;
@@ -411,7 +416,8 @@ struct PhysicsModule::Impl {
         for (Collider* c : colliders)
             if (WantsWorld(*c)) AddCollider(*c);
         for (auto& other : bodies)
-            if (other->kind == PhysicsBody::Kind::Trigger && other->rigidbody == &r) other->rigidbody = RigidbodyOf(*other->colliders.front());
+            if (other->kind == PhysicsBody::Kind::Trigger && other->rigidbody == &r)
+                other->rigidbody = RigidbodyOf(*other->colliders.front());
     }
 
     // ----------------------------------------------------------------------------------------------
@@ -500,8 +506,9 @@ struct PhysicsModule::Impl {
             t.points[static_cast<size_t>(t.pointCount++)] = cp;
             return;
         }
-        auto shallowest = std::max_element(t.points.begin(), t.points.end(),
-                                           [](const ContactPoint& x, const ContactPoint& y) { return x.separation < y.separation; });
+        auto shallowest = std::max_element(t.points.begin(), t.points.end(), [](const ContactPoint& x, const ContactPoint& y) {
+            return x.separation < y.separation;
+        });
         if (cp.separation < shallowest->separation) *shallowest = cp;
     }
 
@@ -602,7 +609,8 @@ struct PhysicsModule::Impl {
         touching = std::move(now);
 
         std::vector<PendingEvent> events = std::move(contacts);
-        for (auto* list : {&exits, &enters, &stays}) events.insert(events.end(), std::make_move_iterator(list->begin()), std::make_move_iterator(list->end()));
+        for (auto* list : {&exits, &enters, &stays})
+            events.insert(events.end(), std::make_move_iterator(list->begin()), std::make_move_iterator(list->end()));
         return events;
     }
 
@@ -669,7 +677,8 @@ int PhysicsModule::BodyCount() const {
     return static_cast<int>(std::count_if(impl->bodies.begin(), impl->bodies.end(), [](auto& b) { return b->inWorld; }));
 }
 
-bool PhysicsModule::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit, QueryTriggers triggers) {
+bool PhysicsModule::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
+                            QueryTriggers triggers) {
     const float length = glm::length(direction);
     const float distance = std::min(maxDistance, kMaxRayDistance);
     if (!(length > 0) || !(distance > 0)) return false;
@@ -687,7 +696,8 @@ bool PhysicsModule::Raycast(const Vec3& origin, const Vec3& direction, float max
         }
     } cb(from, to);
     cb.m_collisionFilterGroup = kQueryGroup;
-    cb.m_collisionFilterMask = triggers == QueryTriggers::Collide ? btBroadphaseProxy::AllFilter : (btBroadphaseProxy::AllFilter & ~kGroupTrigger);
+    cb.m_collisionFilterMask =
+        triggers == QueryTriggers::Collide ? btBroadphaseProxy::AllFilter : (btBroadphaseProxy::AllFilter & ~kGroupTrigger);
     impl->world.rayTest(from, to, cb);
     if (!cb.hasHit()) return false;
     const PhysicsBody* body = PhysicsBody::Of(cb.m_collisionObject);
@@ -700,7 +710,8 @@ bool PhysicsModule::Raycast(const Vec3& origin, const Vec3& direction, float max
     return hit.collider != nullptr;
 }
 
-std::vector<Collider*> PhysicsModule::OverlapBox(const Vec3& center, const Vec3& halfExtents, const Quat& rotation, QueryTriggers triggers) {
+std::vector<Collider*> PhysicsModule::OverlapBox(const Vec3& center, const Vec3& halfExtents, const Quat& rotation,
+                                                 QueryTriggers triggers) {
     impl->PrepareBodies(false);
     btBoxShape shape(ToBt(glm::abs(halfExtents)));
     btCollisionObject probe;
@@ -710,8 +721,8 @@ std::vector<Collider*> PhysicsModule::OverlapBox(const Vec3& center, const Vec3&
     struct Collect : btCollisionWorld::ContactResultCallback {
         const btCollisionObject* probe = nullptr;
         std::vector<Collider*> found;
-        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0, const btCollisionObjectWrapper* w1,
-                                 int, int index1) override {
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                                 const btCollisionObjectWrapper* w1, int, int index1) override {
             if (cp.getDistance() > 0) return 0;
             const bool probeIsFirst = w0->getCollisionObject() == probe;
             const PhysicsBody* body = PhysicsBody::Of((probeIsFirst ? w1 : w0)->getCollisionObject());
@@ -722,9 +733,11 @@ std::vector<Collider*> PhysicsModule::OverlapBox(const Vec3& center, const Vec3&
     } cb;
     cb.probe = &probe;
     cb.m_collisionFilterGroup = kQueryGroup;
-    cb.m_collisionFilterMask = triggers == QueryTriggers::Collide ? btBroadphaseProxy::AllFilter : (btBroadphaseProxy::AllFilter & ~kGroupTrigger);
+    cb.m_collisionFilterMask =
+        triggers == QueryTriggers::Collide ? btBroadphaseProxy::AllFilter : (btBroadphaseProxy::AllFilter & ~kGroupTrigger);
     impl->world.contactTest(&probe, cb);
-    std::sort(cb.found.begin(), cb.found.end(), [](const Collider* x, const Collider* y) { return x->InstanceId() < y->InstanceId(); });
+    std::sort(cb.found.begin(), cb.found.end(),
+              [](const Collider* x, const Collider* y) { return x->InstanceId() < y->InstanceId(); });
     return cb.found;
 }
 

@@ -54,7 +54,7 @@ public:
     void Add(Rigidbody& rigidbody);
     void Remove(Rigidbody& rigidbody);
     void KinematicChanged(Rigidbody& rigidbody);
-    void FilterChanged(Rigidbody& rigidbody);   // detection switched on or off
+    void FilterChanged(Rigidbody& rigidbody);    // detection switched on or off
     void SettingsChanged(Rigidbody& rigidbody);  // mass, damping, gravity, constraints
 
     struct Impl;

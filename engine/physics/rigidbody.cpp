@@ -12,10 +12,12 @@ Vec3 Mask(const Vec3& v, RigidbodyConstraints c, RigidbodyConstraints x, Rigidbo
     return {HasAny(c, x) ? 0.0f : v.x, HasAny(c, y) ? 0.0f : v.y, HasAny(c, z) ? 0.0f : v.z};
 }
 Vec3 MaskLinear(const Vec3& v, RigidbodyConstraints c) {
-    return Mask(v, c, RigidbodyConstraints::FreezePositionX, RigidbodyConstraints::FreezePositionY, RigidbodyConstraints::FreezePositionZ);
+    return Mask(v, c, RigidbodyConstraints::FreezePositionX, RigidbodyConstraints::FreezePositionY,
+                RigidbodyConstraints::FreezePositionZ);
 }
 Vec3 MaskAngular(const Vec3& v, RigidbodyConstraints c) {
-    return Mask(v, c, RigidbodyConstraints::FreezeRotationX, RigidbodyConstraints::FreezeRotationY, RigidbodyConstraints::FreezeRotationZ);
+    return Mask(v, c, RigidbodyConstraints::FreezeRotationX, RigidbodyConstraints::FreezeRotationY,
+                RigidbodyConstraints::FreezeRotationZ);
 }
 }  // namespace
 
@@ -84,9 +86,15 @@ void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
     btRigidBody& n = *body->native;
     n.activate(true);  // Bullet drops impulses on a sleeping body
     switch (mode) {
-        case ForceMode::Force: n.applyCentralForce(ToBt(force)); break;
-        case ForceMode::Impulse: n.applyCentralImpulse(ToBt(force)); break;
-        case ForceMode::VelocityChange: n.setLinearVelocity(n.getLinearVelocity() + ToBt(MaskLinear(force, constraints))); break;
+        case ForceMode::Force:
+            n.applyCentralForce(ToBt(force));
+            break;
+        case ForceMode::Impulse:
+            n.applyCentralImpulse(ToBt(force));
+            break;
+        case ForceMode::VelocityChange:
+            n.setLinearVelocity(n.getLinearVelocity() + ToBt(MaskLinear(force, constraints)));
+            break;
     }
 }
 
@@ -99,9 +107,15 @@ void Rigidbody::AddTorque(const Vec3& torque, ForceMode mode) {
     btRigidBody& n = *body->native;
     n.activate(true);
     switch (mode) {
-        case ForceMode::Force: n.applyTorque(ToBt(torque)); break;
-        case ForceMode::Impulse: n.applyTorqueImpulse(ToBt(torque)); break;
-        case ForceMode::VelocityChange: n.setAngularVelocity(n.getAngularVelocity() + ToBt(MaskAngular(torque, constraints))); break;
+        case ForceMode::Force:
+            n.applyTorque(ToBt(torque));
+            break;
+        case ForceMode::Impulse:
+            n.applyTorqueImpulse(ToBt(torque));
+            break;
+        case ForceMode::VelocityChange:
+            n.setAngularVelocity(n.getAngularVelocity() + ToBt(MaskAngular(torque, constraints)));
+            break;
     }
 }
 
@@ -170,8 +184,10 @@ void Rigidbody::MoveRotation(const Quat& rotation) {
 }
 
 void Rigidbody::OnEnable() {
-    if (PhysicsModule* m = PhysicsModule::Active()) m->Add(*this);
-    else Log::Warning("'{}': a rigid body needs physics, which is not installed", Owner().Name());
+    if (PhysicsModule* m = PhysicsModule::Active())
+        m->Add(*this);
+    else
+        Log::Warning("'{}': a rigid body needs physics, which is not installed", Owner().Name());
 }
 
 void Rigidbody::OnDisable() {

@@ -20,8 +20,10 @@ Image Render(int size, const Shade& shade) {
             float r = 0, g = 0, b = 0, a = 0;
             for (int sy = 0; sy < kSub; ++sy)
                 for (int sx = 0; sx < kSub; ++sx) {
-                    const Vec2 p{(static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / kSub) / static_cast<float>(size) * 2.0f - 1.0f,
-                                 (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / kSub) / static_cast<float>(size) * 2.0f - 1.0f};
+                    const Vec2 p{
+                        (static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / kSub) / static_cast<float>(size) * 2.0f - 1.0f,
+                        (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / kSub) / static_cast<float>(size) * 2.0f -
+                            1.0f};
                     const Color c = shade(p);
                     r += c.r * c.a, g += c.g * c.a, b += c.b * c.a, a += c.a;
                 }
@@ -76,7 +78,7 @@ Image Heart() {
 Image Bomb() {
     return Render(128, [](Vec2 p) {
         const Vec2 body = p - Vec2{-0.08f, -0.15f};
-        if (glm::length(p - Vec2{0.55f, 0.62f}) < 0.16f) return Color::FromHex(0xFFC83D);   // spark
+        if (glm::length(p - Vec2{0.55f, 0.62f}) < 0.16f) return Color::FromHex(0xFFC83D);  // spark
         if (glm::length(body) < 0.68f) {
             const bool shine = glm::length(body - Vec2{-0.25f, 0.25f}) < 0.16f;
             return shine ? Color::FromHex(0x6B7280) : Color::FromHex(0x2B2F38);
@@ -90,14 +92,15 @@ Image Bomb() {
 }
 
 Image Energy() {
-    const std::vector<Vec2> bolt = {{0.18f, 0.95f}, {-0.55f, -0.08f}, {-0.05f, -0.08f}, {-0.22f, -0.95f}, {0.55f, 0.12f}, {0.05f, 0.12f}};
+    const std::vector<Vec2> bolt = {{0.18f, 0.95f},   {-0.55f, -0.08f}, {-0.05f, -0.08f},
+                                    {-0.22f, -0.95f}, {0.55f, 0.12f},   {0.05f, 0.12f}};
     return Render(128, [&](Vec2 p) { return InPolygon(p, bolt) ? Color::FromHex(0xFFD23F) : kClear; });
 }
 
 }  // namespace
 
 std::vector<std::string> BuiltinSprites::Names() {
-    return {"sprites/white.png", "sprites/circle.png", "sprites/soft_circle.png", "sprites/ring.png", "sprites/coin.png",
+    return {"sprites/white.png", "sprites/circle.png", "sprites/soft_circle.png", "sprites/ring.png",  "sprites/coin.png",
             "sprites/star.png",  "sprites/heart.png",  "sprites/bomb.png",        "sprites/energy.png"};
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// A perspective camera looking along its transform's +z axis (forward, in the game's left-handed frame). The main camera draws the scene, and its
-// screen conversions work headless too: the screen size is PointerInput::ScreenSize() (drawable pixels
-// on a window, the harness's size in tests). Screen points are pixels with the origin bottom-left.
+// A perspective camera looking along its transform's +z axis (forward, in the game's left-handed frame). The main camera draws
+// the scene, and its screen conversions work headless too: the screen size is PointerInput::ScreenSize() (drawable pixels on a
+// window, the harness's size in tests). Screen points are pixels with the origin bottom-left.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
@@ -38,9 +38,9 @@ public:
     Color SkyTop() const;
     Color SkyBottom() const;
 
-    float fieldOfView = 60;    // vertical, degrees
-    float nearClip = 0.3f;     // world units
-    float farClip = 200;       // world units
+    float fieldOfView = 60;                           // vertical, degrees
+    float nearClip = 0.3f;                            // world units
+    float farClip = 200;                              // world units
     Color skyTopColor = Color::FromHex(0x6FA8DC);     // the clear gradient at the top of the screen
     Color skyBottomColor = Color::FromHex(0xD9ECF7);  // ... and at the bottom
     std::shared_ptr<Material> skyMaterial;            // optional: palettes recolour the sky through it

@@ -37,14 +37,16 @@ Color Image::Average(int x0, int y0, int x1, int y1) const {
             sum[0] += c.r, sum[1] += c.g, sum[2] += c.b, sum[3] += c.a;
         }
     const double n = static_cast<double>(x1 - x0) * static_cast<double>(y1 - y0);
-    return {static_cast<float>(sum[0] / n), static_cast<float>(sum[1] / n), static_cast<float>(sum[2] / n), static_cast<float>(sum[3] / n)};
+    return {static_cast<float>(sum[0] / n), static_cast<float>(sum[1] / n), static_cast<float>(sum[2] / n),
+            static_cast<float>(sum[3] / n)};
 }
 
 std::optional<Image> Image::Load(const std::string& path, std::string* error) {
     int w = 0, h = 0, channels = 0;
     stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
     if (!data) {
-        if (error) *error = fmt::format("cannot read image '{}': {}", path, stbi_failure_reason() ? stbi_failure_reason() : "unknown");
+        if (error)
+            *error = fmt::format("cannot read image '{}': {}", path, stbi_failure_reason() ? stbi_failure_reason() : "unknown");
         return std::nullopt;
     }
     Image image(w, h);

@@ -21,7 +21,7 @@ struct LightDefaults {
 
 class Light : public Component {
 public:
-    static Light* Main();  // the first active light, or null
+    static Light* Main();    // the first active light, or null
     Vec3 Direction() const;  // unit vector the light travels along (world)
 
     Color color = LightDefaults::kColor;

@@ -14,7 +14,8 @@ std::vector<float> FaceSamples(float half, float radius, int segments) {
     std::vector<float> out;
     if (radius <= 0) return {-half, half};
     for (int k = 0; k <= segments; ++k) out.push_back(-half + radius * static_cast<float>(k) / static_cast<float>(segments));
-    for (int k = 0; k <= segments; ++k) out.push_back(half - radius + radius * static_cast<float>(k) / static_cast<float>(segments));
+    for (int k = 0; k <= segments; ++k)
+        out.push_back(half - radius + radius * static_cast<float>(k) / static_cast<float>(segments));
     return out;
 }
 }  // namespace
@@ -47,9 +48,8 @@ std::shared_ptr<Mesh> Mesh::Box(const Vec3& size, float bevelRadius, int bevelSe
     // u is to the right and v up as a viewer outside the face sees it; in the left-handed frame that
     // makes u x v = -n, so the grid's triangles are taken as (a, c, b) to face outwards.
     const Face faces[6] = {
-        {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
-        {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
-        {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
+        {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}}, {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+        {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
     };
     for (const Face& f : faces) {
         const float hn = glm::dot(glm::abs(f.n), half);
@@ -84,7 +84,8 @@ std::shared_ptr<Mesh> Mesh::Plane(const Vec2& size) {
     auto mesh = std::make_shared<Mesh>();
     const float hx = size.x * 0.5f, hz = size.y * 0.5f;
     const Vec3 up{0, 1, 0};
-    mesh->vertices = {{{-hx, 0, -hz}, up, {0, 0}}, {{hx, 0, -hz}, up, {1, 0}}, {{hx, 0, hz}, up, {1, 1}}, {{-hx, 0, hz}, up, {0, 1}}};
+    mesh->vertices = {
+        {{-hx, 0, -hz}, up, {0, 0}}, {{hx, 0, -hz}, up, {1, 0}}, {{hx, 0, hz}, up, {1, 1}}, {{-hx, 0, hz}, up, {0, 1}}};
     mesh->indices = {0, 2, 1, 0, 3, 2};
     mesh->MarkChanged();
     return mesh;
@@ -94,7 +95,10 @@ std::shared_ptr<Mesh> Mesh::Quad(const Vec2& size) {
     auto mesh = std::make_shared<Mesh>();
     const float hx = size.x * 0.5f, hy = size.y * 0.5f;
     const Vec3 front{0, 0, -1};
-    mesh->vertices = {{{-hx, -hy, 0}, front, {0, 0}}, {{hx, -hy, 0}, front, {1, 0}}, {{hx, hy, 0}, front, {1, 1}}, {{-hx, hy, 0}, front, {0, 1}}};
+    mesh->vertices = {{{-hx, -hy, 0}, front, {0, 0}},
+                      {{hx, -hy, 0}, front, {1, 0}},
+                      {{hx, hy, 0}, front, {1, 1}},
+                      {{-hx, hy, 0}, front, {0, 1}}};
     mesh->indices = {0, 2, 1, 0, 3, 2};
     mesh->MarkChanged();
     return mesh;

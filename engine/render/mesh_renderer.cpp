@@ -5,7 +5,8 @@
 
 namespace engine {
 
-MeshRenderer::MeshRenderer(std::shared_ptr<Mesh> m, std::shared_ptr<Material> mat) : mesh(std::move(m)), material(std::move(mat)) {}
+MeshRenderer::MeshRenderer(std::shared_ptr<Mesh> m, std::shared_ptr<Material> mat)
+    : mesh(std::move(m)), material(std::move(mat)) {}
 
 Material& MeshRenderer::OwnMaterial() {
     if (!ownsMaterial) {
@@ -15,6 +16,8 @@ Material& MeshRenderer::OwnMaterial() {
     return *material;
 }
 
-bool MeshRenderer::WillDraw() const { return visible && mesh && material && IsAlive() && !IsBeingDestroyed() && IsActiveAndEnabled(); }
+bool MeshRenderer::WillDraw() const {
+    return visible && mesh && material && IsAlive() && !IsBeingDestroyed() && IsActiveAndEnabled();
+}
 
 }  // namespace engine

@@ -26,7 +26,7 @@ public:
     // True when the renderer would draw: enabled on an active object, visible, with a mesh and a material.
     bool WillDraw() const;
 
-    bool visible = true;         // false hides it without disabling the component
+    bool visible = true;  // false hides it without disabling the component
     bool castShadows = true;
     bool receiveShadows = true;
 

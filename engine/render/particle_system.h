@@ -19,12 +19,12 @@ enum class ParticleStop { StopEmitting, StopEmittingAndClear };
 
 struct Particle {
     Vec3 position;
-    Vec3 velocity;      // world units per second
-    Vec3 spinAxis;      // unit; cubes turn about it
-    float spin = 0;     // degrees per second
-    float size = 0;     // start size, world units
-    float age = 0;      // seconds
-    float lifetime = 1; // seconds
+    Vec3 velocity;       // world units per second
+    Vec3 spinAxis;       // unit; cubes turn about it
+    float spin = 0;      // degrees per second
+    float size = 0;      // start size, world units
+    float age = 0;       // seconds
+    float lifetime = 1;  // seconds
 };
 
 class ParticleSystem : public Component {
@@ -46,26 +46,26 @@ public:
     Color ColorOf(const Particle& p) const;
     float SizeOf(const Particle& p) const;
 
-    int burstCount = 20;            // particles emitted when it starts playing
-    float rateOverTime = 0;         // particles per second while emitting
-    float duration = 0.5f;          // seconds of emission
-    bool looping = false;           // emission restarts after `duration`, burst included
-    bool playOnEnable = true;       // plays whenever its object becomes active
-    Color startColor{1, 1, 1, 1};   // multiplied by the material's "_Color" when a material is set
-    float startLifetime = 0.6f;     // seconds; each particle gets 70..100 % of it
-    float startSize = 0.18f;        // world units; each particle gets 60..100 % of it
-    float startSpeed = 5;           // world units per second; each particle gets 60..100 % of it
-    float gravity = 9.81f;          // downward acceleration, world units per second squared
-    float drag = 1.5f;              // per second: velocity shrinks by this fraction each second
-    float endSize = 0;              // fraction of the start size at the end of a particle's life
-    bool fadeOut = true;            // alpha falls to 0 over the last half of a particle's life
+    int burstCount = 20;           // particles emitted when it starts playing
+    float rateOverTime = 0;        // particles per second while emitting
+    float duration = 0.5f;         // seconds of emission
+    bool looping = false;          // emission restarts after `duration`, burst included
+    bool playOnEnable = true;      // plays whenever its object becomes active
+    Color startColor{1, 1, 1, 1};  // multiplied by the material's "_Color" when a material is set
+    float startLifetime = 0.6f;    // seconds; each particle gets 70..100 % of it
+    float startSize = 0.18f;       // world units; each particle gets 60..100 % of it
+    float startSpeed = 5;          // world units per second; each particle gets 60..100 % of it
+    float gravity = 9.81f;         // downward acceleration, world units per second squared
+    float drag = 1.5f;             // per second: velocity shrinks by this fraction each second
+    float endSize = 0;             // fraction of the start size at the end of a particle's life
+    bool fadeOut = true;           // alpha falls to 0 over the last half of a particle's life
     ParticleShape shape = ParticleShape::Sphere;
-    float coneAngle = 30;           // degrees from the object's +y axis (cone)
-    float radius = 0.2f;            // world units: particles start inside this radius
+    float coneAngle = 30;  // degrees from the object's +y axis (cone)
+    float radius = 0.2f;   // world units: particles start inside this radius
     ParticleRenderMode renderMode = ParticleRenderMode::Cube;
     std::shared_ptr<Material> material;  // optional tint
     int maxParticles = 300;
-    uint32_t randomSeed = 0;        // non-zero: every Play starts from this seed; 0: one stream per system
+    uint32_t randomSeed = 0;  // non-zero: every Play starts from this seed; 0: one stream per system
 
     void OnEnable() override;
     void OnDisable() override;
@@ -80,8 +80,8 @@ private:
 
     std::vector<Particle> particles;
     bool emitting = false;
-    float emitTime = 0;          // seconds since emission started
-    float emitAccumulator = 0;   // fractional particles owed by `rateOverTime`
+    float emitTime = 0;         // seconds since emission started
+    float emitAccumulator = 0;  // fractional particles owed by `rateOverTime`
     uint64_t rngState = 0;
 };
 

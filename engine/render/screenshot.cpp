@@ -51,8 +51,10 @@ void Screenshot::Deliver(int64_t frame, const Image& image) {
     if (s.path.empty() || frame < s.frame) return;
     std::string error;
     s.lastFailed = !image.SavePng(s.path, &error);
-    if (s.lastFailed) Log::Error("Screenshot: {}", error);
-    else Log::Info("Screenshot of frame {} written to {}", frame, s.path);
+    if (s.lastFailed)
+        Log::Error("Screenshot: {}", error);
+    else
+        Log::Info("Screenshot of frame {} written to {}", frame, s.path);
     s.lastWritten = s.path;
     s.path.clear();
     if (s.after == AfterScreenshot::Quit && Engine::Exists()) Engine::Current().RequestQuit();

@@ -16,13 +16,13 @@ public:
     SpriteRenderer() = default;
     explicit SpriteRenderer(std::string spritePath) : sprite(std::move(spritePath)) {}
 
-    std::string sprite;                   // image under assets/ ("sprites/coin.png"); empty: plain colour
-    Color color{1, 1, 1, 1};              // multiplies the image
-    Vec2 size{1, 1};                      // world units before the object's scale
+    std::string sprite;       // image under assets/ ("sprites/coin.png"); empty: plain colour
+    Color color{1, 1, 1, 1};  // multiplies the image
+    Vec2 size{1, 1};          // world units before the object's scale
     UIFillMethod fillMethod = UIFillMethod::None;
-    float fillAmount = 1;                 // 0..1 of the fill: radial starts at the top and runs clockwise
+    float fillAmount = 1;  // 0..1 of the fill: radial starts at the top and runs clockwise
     bool billboard = false;
-    int sortingOrder = 0;                 // higher draws later (on top)
+    int sortingOrder = 0;  // higher draws later (on top)
 };
 
 }  // namespace engine

@@ -19,12 +19,12 @@ public:
     const std::string& Text() const { return text; }
 
     std::string text;
-    float fontSize = 0.5f;          // height of a line in world units (before the object's scale)
+    float fontSize = 0.5f;  // height of a line in world units (before the object's scale)
     Color color{1, 1, 1, 1};
     TextAlign align = TextAlign::Center;
     TextVAlign valign = TextVAlign::Middle;
-    float maxWidth = 0;             // world units; a longer text is scaled down to fit (0: no limit)
-    std::string font;               // a font under assets/ (empty: the game's bold font)
+    float maxWidth = 0;  // world units; a longer text is scaled down to fit (0: no limit)
+    std::string font;    // a font under assets/ (empty: the game's bold font)
 };
 
 }  // namespace engine

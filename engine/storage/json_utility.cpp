@@ -52,8 +52,12 @@ void Write(const Json& j, std::string& out, bool pretty, int indent) {
             out += ']';
             break;
         }
-        case Json::value_t::number_float: out += FloatText(j.get<double>()); break;
-        default: out += j.dump(); break;
+        case Json::value_t::number_float:
+            out += FloatText(j.get<double>());
+            break;
+        default:
+            out += j.dump();
+            break;
     }
 }
 

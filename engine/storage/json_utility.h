@@ -83,16 +83,16 @@ void from_json(const engine::Json& j, quat& q);
 #define TWOFOLD_JSON_TO_(field) j[#field] = o.field;
 #define TWOFOLD_JSON_FROM_(field) \
     if (auto it = j.find(#field); it != j.end() && !it->is_null()) it->get_to(o.field);
-#define TWOFOLD_JSON_FIELDS(Type, ...)                                                          \
-    inline void to_json(::engine::Json& j, const Type& o) {                                     \
-        j = ::engine::Json::object();                                                           \
-        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(TWOFOLD_JSON_TO_, __VA_ARGS__))                 \
-    }                                                                                           \
-    inline void from_json(const ::engine::Json& j, Type& o) {                                   \
-        if (!j.is_object()) throw ::engine::JsonShapeError(#Type " must be a JSON object");      \
-        try {                                                                                   \
-            NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(TWOFOLD_JSON_FROM_, __VA_ARGS__))           \
-        } catch (const nlohmann::json::exception& e) {                                          \
-            throw ::engine::JsonShapeError(e.what());                                           \
-        }                                                                                       \
+#define TWOFOLD_JSON_FIELDS(Type, ...)                                                      \
+    inline void to_json(::engine::Json& j, const Type& o) {                                 \
+        j = ::engine::Json::object();                                                       \
+        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(TWOFOLD_JSON_TO_, __VA_ARGS__))            \
+    }                                                                                       \
+    inline void from_json(const ::engine::Json& j, Type& o) {                               \
+        if (!j.is_object()) throw ::engine::JsonShapeError(#Type " must be a JSON object"); \
+        try {                                                                               \
+            NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(TWOFOLD_JSON_FROM_, __VA_ARGS__))      \
+        } catch (const nlohmann::json::exception& e) {                                      \
+            throw ::engine::JsonShapeError(e.what());                                       \
+        }                                                                                   \
     }

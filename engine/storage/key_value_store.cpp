@@ -36,7 +36,9 @@ void KeyValueStore::Exec(const char* sql) {
 
 bool KeyValueStore::Prepare() {
     Exec("CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)");
-    bool ok = sqlite3_prepare_v2(db, "INSERT INTO kv(key, kind, value) VALUES(?1, ?2, ?3) ON CONFLICT(key) DO UPDATE SET kind = ?2, value = ?3", -1, &upsert, nullptr) == SQLITE_OK;
+    bool ok = sqlite3_prepare_v2(
+                  db, "INSERT INTO kv(key, kind, value) VALUES(?1, ?2, ?3) ON CONFLICT(key) DO UPDATE SET kind = ?2, value = ?3",
+                  -1, &upsert, nullptr) == SQLITE_OK;
     ok = ok && sqlite3_prepare_v2(db, "SELECT kind, value FROM kv WHERE key = ?1", -1, &select, nullptr) == SQLITE_OK;
     ok = ok && sqlite3_prepare_v2(db, "DELETE FROM kv WHERE key = ?1", -1, &remove, nullptr) == SQLITE_OK;
     return ok;
@@ -91,9 +93,12 @@ void KeyValueStore::Write(const std::string& key, Kind kind, int64_t i, double f
     sqlite3_reset(upsert);
     sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int(upsert, 2, kind);
-    if (kind == KindInt) sqlite3_bind_int64(upsert, 3, i);
-    else if (kind == KindFloat) sqlite3_bind_double(upsert, 3, f);
-    else sqlite3_bind_text(upsert, 3, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
+    if (kind == KindInt)
+        sqlite3_bind_int64(upsert, 3, i);
+    else if (kind == KindFloat)
+        sqlite3_bind_double(upsert, 3, f);
+    else
+        sqlite3_bind_text(upsert, 3, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
     if (sqlite3_step(upsert) != SQLITE_DONE) Log::Error("Key-value store: cannot write '{}': {}", key, sqlite3_errmsg(db));
     sqlite3_reset(upsert);
 }

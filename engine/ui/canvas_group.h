@@ -10,9 +10,9 @@ class GameObject;
 
 class CanvasGroup : public Component {
 public:
-    float alpha = 1;              // 0..1
-    bool interactable = true;     // false: buttons and sliders below ignore presses and show disabled
-    bool blocksRaycasts = true;   // false: presses pass through every element below
+    float alpha = 1;             // 0..1
+    bool interactable = true;    // false: buttons and sliders below ignore presses and show disabled
+    bool blocksRaycasts = true;  // false: presses pass through every element below
     bool ignoreParentGroups = false;
 
     // False when an enabled group at or above `object` turns interaction off.

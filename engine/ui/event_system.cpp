@@ -62,9 +62,7 @@ bool Hits(const UIElement& e, Vec2 p) {
 
 }  // namespace
 
-EventSystem* EventSystem::Current() {
-    return Engine::Exists() ? Engine::Current().GetModule<EventSystem>() : nullptr;
-}
+EventSystem* EventSystem::Current() { return Engine::Exists() ? Engine::Current().GetModule<EventSystem>() : nullptr; }
 
 std::vector<GameObject*> EventSystem::RaycastAll(Vec2 p) const {
     std::vector<GameObject*> hits;  // in drawing order; reversed below
@@ -90,9 +88,15 @@ GameObject* EventSystem::Raycast(Vec2 p) const {
 void EventSystem::BeginFrame() {
     for (const RawPointerEvent& e : PointerInput::Drain()) {
         switch (e.type) {
-            case RawPointerEvent::Type::Down: HandleDown(e.pointerId, e.position); break;
-            case RawPointerEvent::Type::Move: HandleMove(e.pointerId, e.position); break;
-            case RawPointerEvent::Type::Up: HandleUp(e.pointerId, e.position); break;
+            case RawPointerEvent::Type::Down:
+                HandleDown(e.pointerId, e.position);
+                break;
+            case RawPointerEvent::Type::Move:
+                HandleMove(e.pointerId, e.position);
+                break;
+            case RawPointerEvent::Type::Up:
+                HandleUp(e.pointerId, e.position);
+                break;
         }
     }
 }

@@ -49,9 +49,9 @@ public:
 private:
     struct PointerState {
         PointerEventData data;
-        Handle<GameObject> pressTarget;  // got the pointer down
-        Handle<GameObject> clickTarget;  // click handler under the press
-        Handle<GameObject> dragTarget;   // drag handler under the press
+        Handle<GameObject> pressTarget;           // got the pointer down
+        Handle<GameObject> clickTarget;           // click handler under the press
+        Handle<GameObject> dragTarget;            // drag handler under the press
         std::vector<Handle<GameObject>> hovered;  // hit object and its ancestors, hit first
     };
     void HandleDown(int id, Vec2 position);

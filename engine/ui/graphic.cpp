@@ -19,7 +19,8 @@ bool Graphic::StartCommand(const UIElement& element, UIDrawCommand& out) const {
     }
     // The renderer takes an unrotated rectangle and a turn about its centre.
     const Vec2 centre = s.toScreen.Apply(s.rect.Center());
-    const Vec2 half = Vec2(s.rect.Width() * glm::length(s.toScreen.xAxis), s.rect.Height() * glm::length(s.toScreen.yAxis)) * 0.5f;
+    const Vec2 half =
+        Vec2(s.rect.Width() * glm::length(s.toScreen.xAxis), s.rect.Height() * glm::length(s.toScreen.yAxis)) * 0.5f;
     out.min = centre - half;
     out.max = centre + half;
     out.rotationDegrees = s.toScreen.RotationDegrees();

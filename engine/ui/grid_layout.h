@@ -18,7 +18,7 @@ public:
     Vec2 spacing{0, 0};       // canvas units between cells
     int columns = 1;          // at least 1
     UIPadding padding;
-    bool fitHeight = true;    // set the object's height to the rows it holds
+    bool fitHeight = true;  // set the object's height to the rows it holds
 
     // Lays out the children now; `parentRect` is the rectangle of this object's parent, in its own space
     // (needed to size a vertically stretched object).

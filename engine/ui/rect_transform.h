@@ -23,10 +23,13 @@ public:
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
-    Vec2 sizeDelta{100, 100};      // canvas units
-    Vec2 anchoredPosition{0, 0};   // canvas units, pivot relative to the anchors' reference point
+    Vec2 sizeDelta{100, 100};     // canvas units
+    Vec2 anchoredPosition{0, 0};  // canvas units, pivot relative to the anchors' reference point
 
-    void SetAnchors(Vec2 min, Vec2 max) { anchorMin = min; anchorMax = max; }
+    void SetAnchors(Vec2 min, Vec2 max) {
+        anchorMin = min;
+        anchorMax = max;
+    }
     // Fills the parent: anchors 0..1, no size difference, centred.
     void Stretch();
 

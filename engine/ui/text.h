@@ -13,8 +13,8 @@ public:
     Text() { raycastTarget = false; }
 
     std::string text;
-    std::string font;       // path under assets/; empty for the default font
-    float fontSize = 24;    // canvas units
+    std::string font;     // path under assets/; empty for the default font
+    float fontSize = 24;  // canvas units
     TextAlign align = TextAlign::Center;
     TextVAlign valign = TextVAlign::Middle;
     bool bold = false;

@@ -14,11 +14,11 @@ struct UIElement {
     GameObject* object = nullptr;
     const Canvas* canvas = nullptr;
     UISpace space;
-    float alpha = 1;              // product of the enclosing canvas groups' alpha
-    bool interactable = true;     // false when a canvas group above turns interaction off
-    bool blocksRaycasts = true;   // false when a canvas group above lets presses through
-    bool clipped = false;         // `clip` applies
-    UIRect clip;                  // screen pixels
+    float alpha = 1;             // product of the enclosing canvas groups' alpha
+    bool interactable = true;    // false when a canvas group above turns interaction off
+    bool blocksRaycasts = true;  // false when a canvas group above lets presses through
+    bool clipped = false;        // `clip` applies
+    UIRect clip;                 // screen pixels
     // Screen scale of one canvas unit along the element's y axis (font sizes, corner radii).
     float UnitScale() const { return glm::length(space.toScreen.yAxis); }
 };

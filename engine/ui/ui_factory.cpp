@@ -61,8 +61,8 @@ GameObject* UIFactory::Panel(const std::string& name, Transform* parent, const U
     return go;
 }
 
-GameObject* UIFactory::Label(const std::string& name, Transform* parent, const UIPlacement& placement,
-                             const std::string& text, float fontSize, Color color, TextAlign align, bool bold) {
+GameObject* UIFactory::Label(const std::string& name, Transform* parent, const UIPlacement& placement, const std::string& text,
+                             float fontSize, Color color, TextAlign align, bool bold) {
     GameObject* go = Element(name, parent, placement);
     auto* label = go->AddComponent<engine::Text>();
     label->text = text;
@@ -73,8 +73,8 @@ GameObject* UIFactory::Label(const std::string& name, Transform* parent, const U
     return go;
 }
 
-GameObject* UIFactory::Button(const std::string& name, Transform* parent, const UIPlacement& placement,
-                              const std::string& text, Color color, float fontSize, Color textColor) {
+GameObject* UIFactory::Button(const std::string& name, Transform* parent, const UIPlacement& placement, const std::string& text,
+                              Color color, float fontSize, Color textColor) {
     GameObject* go = Panel(name, parent, placement, color, placement.size.y * 0.3f);
     go->AddComponent<engine::Button>();
     Label("Label", &go->GetTransform(), UIPlacement::Stretch(), text, fontSize, textColor);

@@ -33,12 +33,11 @@ public:
     static GameObject* Element(const std::string& name, Transform* parent, const UIPlacement& placement);
     static GameObject* Panel(const std::string& name, Transform* parent, const UIPlacement& placement, Color color,
                              float cornerRadius = 0);
-    static GameObject* Label(const std::string& name, Transform* parent, const UIPlacement& placement,
-                             const std::string& text, float fontSize, Color color = {1, 1, 1, 1},
-                             TextAlign align = TextAlign::Center, bool bold = true);
+    static GameObject* Label(const std::string& name, Transform* parent, const UIPlacement& placement, const std::string& text,
+                             float fontSize, Color color = {1, 1, 1, 1}, TextAlign align = TextAlign::Center, bool bold = true);
     // A rounded panel with a centred label child named "Label".
-    static GameObject* Button(const std::string& name, Transform* parent, const UIPlacement& placement,
-                              const std::string& text, Color color, float fontSize = 30, Color textColor = {1, 1, 1, 1});
+    static GameObject* Button(const std::string& name, Transform* parent, const UIPlacement& placement, const std::string& text,
+                              Color color, float fontSize = 30, Color textColor = {1, 1, 1, 1});
 
     static RectTransform* Rect(GameObject* object);
     static void Place(GameObject* object, const UIPlacement& placement);

@@ -9,10 +9,10 @@ namespace engine {
 
 class UIImage : public Graphic {
 public:
-    std::string sprite;       // path under assets/; empty draws plain colour
-    float cornerRadius = 0;   // canvas units
+    std::string sprite;      // path under assets/; empty draws plain colour
+    float cornerRadius = 0;  // canvas units
     UIFillMethod fillMethod = UIFillMethod::None;
-    float fillAmount = 1;     // 0..1, used with a fill method
+    float fillAmount = 1;  // 0..1, used with a fill method
 
     void Populate(const UIElement& element, UIDrawList& list) const override;
 };

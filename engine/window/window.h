@@ -15,14 +15,14 @@ enum class GraphicsApi { DesktopGL33, GLES30 };
 enum class WindowSurface { Window, Offscreen };
 
 struct WindowSettings {
-    int width = 540;                             // window size in window units (pixels without scaling)
+    int width = 540;  // window size in window units (pixels without scaling)
     int height = 960;
     std::string title = "Twofold";
     WindowSurface surface = WindowSurface::Window;  // Offscreen: no window system, frames only read back
     GraphicsApi api = GraphicsApi::DesktopGL33;
     bool resizable = true;
-    bool highDpi = true;                         // drawable pixels may exceed window units
-    bool vsync = true;                           // windowed only; offscreen frames never wait
+    bool highDpi = true;  // drawable pixels may exceed window units
+    bool vsync = true;    // windowed only; offscreen frames never wait
     int msaaSamples = 4;
     int shadowMapSize = 2048;
 };

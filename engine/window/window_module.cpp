@@ -46,16 +46,17 @@ bool WindowModule::Open(const WindowSettings& s, std::string& error) {
     Uint32 flags = SDL_WINDOW_OPENGL | (offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (settings.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
-    window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width, settings.height, flags);
+    window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
+                              settings.height, flags);
     if (!window) {
-        error = fmt::format("cannot open a {}x{} window with OpenGL ({}; video driver '{}')", settings.width, settings.height, SDL_GetError(),
-                            SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none");
+        error = fmt::format("cannot open a {}x{} window with OpenGL ({}; video driver '{}')", settings.width, settings.height,
+                            SDL_GetError(), SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none");
         return false;
     }
     context = SDL_GL_CreateContext(window);
     if (!context) {
-        error = fmt::format("cannot create an {} context ({})", settings.api == GraphicsApi::GLES30 ? "OpenGL ES 3.0" : "OpenGL 3.3 core",
-                            SDL_GetError());
+        error = fmt::format("cannot create an {} context ({})",
+                            settings.api == GraphicsApi::GLES30 ? "OpenGL ES 3.0" : "OpenGL 3.3 core", SDL_GetError());
         return false;
     }
     SDL_GL_MakeCurrent(window, context);
@@ -90,8 +91,9 @@ bool WindowModule::Open(const WindowSettings& s, std::string& error) {
     }
     PointerInput::SetScreenSize(DrawableSize());
     current = this;
-    Log::Info("Window {}x{} ({} pixels {}x{}), {} on '{}'", settings.width, settings.height, offscreen ? "offscreen" : "on screen",
-              static_cast<int>(DrawableSize().x), static_cast<int>(DrawableSize().y), description, SDL_GetCurrentVideoDriver());
+    Log::Info("Window {}x{} ({} pixels {}x{}), {} on '{}'", settings.width, settings.height,
+              offscreen ? "offscreen" : "on screen", static_cast<int>(DrawableSize().x), static_cast<int>(DrawableSize().y),
+              description, SDL_GetCurrentVideoDriver());
     return true;
 }
 
@@ -126,7 +128,9 @@ void WindowModule::Handle(const SDL_Event& e) {
     const Vec2 drawable = DrawableSize();
     using Type = RawPointerEvent::Type;
     switch (e.type) {
-        case SDL_QUIT: engine.RequestQuit(); break;
+        case SDL_QUIT:
+            engine.RequestQuit();
+            break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
                 mouseDown = true;
@@ -144,7 +148,8 @@ void WindowModule::Handle(const SDL_Event& e) {
             }
             break;
         case SDL_FINGERDOWN:
-            QueuePointer(static_cast<int>(Type::Down), TouchToScreen({e.tfinger.x, e.tfinger.y}, drawable), fingers.Press(e.tfinger.fingerId));
+            QueuePointer(static_cast<int>(Type::Down), TouchToScreen({e.tfinger.x, e.tfinger.y}, drawable),
+                         fingers.Press(e.tfinger.fingerId));
             break;
         case SDL_FINGERMOTION:
             if (int id = fingers.Find(e.tfinger.fingerId); id >= 0)
@@ -163,18 +168,34 @@ void WindowModule::Handle(const SDL_Event& e) {
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_FOCUS_GAINED: engine.SetAppFocused(true); break;
-                case SDL_WINDOWEVENT_FOCUS_LOST: engine.SetAppFocused(false); break;
-                case SDL_WINDOWEVENT_MINIMIZED: SetPaused(true); break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    engine.SetAppFocused(true);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    engine.SetAppFocused(false);
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    SetPaused(true);
+                    break;
                 case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_SHOWN: SetPaused(false); break;
-                case SDL_WINDOWEVENT_SIZE_CHANGED: PointerInput::SetScreenSize(drawable); break;
-                default: break;
+                case SDL_WINDOWEVENT_SHOWN:
+                    SetPaused(false);
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    PointerInput::SetScreenSize(drawable);
+                    break;
+                default:
+                    break;
             }
             break;
-        case SDL_APP_WILLENTERBACKGROUND: SetPaused(true); break;
-        case SDL_APP_DIDENTERFOREGROUND: SetPaused(false); break;
-        default: break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            SetPaused(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            SetPaused(false);
+            break;
+        default:
+            break;
     }
 }
 

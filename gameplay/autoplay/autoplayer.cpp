@@ -52,13 +52,15 @@ float Autoplayer::RateLane(float x, int32_t number, const std::vector<BoardCube>
     return rating;
 }
 
-Autoplayer::LaneChoice Autoplayer::ChooseLane(int32_t number, const std::vector<BoardCube>& board, float loseLineZ,
-                                              int laneCount, const std::vector<float>& jitter) {
+Autoplayer::LaneChoice Autoplayer::ChooseLane(int32_t number, const std::vector<BoardCube>& board, float loseLineZ, int laneCount,
+                                              const std::vector<float>& jitter) {
     LaneChoice best{0, -1e9f};
     const int n = std::max(laneCount, 2);
     for (int i = 0; i < n; ++i) {
-        const float x = -GameRules::kLauncherHalfWidth + 2 * GameRules::kLauncherHalfWidth * static_cast<float>(i) / static_cast<float>(n - 1);
-        const float rating = RateLane(x, number, board, loseLineZ) + (i < static_cast<int>(jitter.size()) ? jitter[static_cast<size_t>(i)] : 0.0f);
+        const float x = -GameRules::kLauncherHalfWidth +
+                        2 * GameRules::kLauncherHalfWidth * static_cast<float>(i) / static_cast<float>(n - 1);
+        const float rating =
+            RateLane(x, number, board, loseLineZ) + (i < static_cast<int>(jitter.size()) ? jitter[static_cast<size_t>(i)] : 0.0f);
         if (rating > best.rating) best = {x, rating};
     }
     return best;
@@ -156,7 +158,8 @@ void Autoplayer::OnUpdate() {
                 return;
             }
             const float px = error * W / (2 * Player::sensitivity);
-            finger.x += std::abs(px) < kFirstMove ? std::copysign(kFirstMove, px) : std::clamp(px, -kMaxFingerStep, kMaxFingerStep);
+            finger.x +=
+                std::abs(px) < kFirstMove ? std::copysign(kFirstMove, px) : std::clamp(px, -kMaxFingerStep, kMaxFingerStep);
             engine::PointerInput::Queue({engine::RawPointerEvent::Type::Move, finger, 0});
             phase = Phase::Dragging;
             return;

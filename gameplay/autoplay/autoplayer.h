@@ -32,11 +32,11 @@ public:
     static LaneChoice ChooseLane(int32_t number, const std::vector<BoardCube>& board, float loseLineZ, int laneCount,
                                  const std::vector<float>& jitter);
 
-    float pauseSeconds = 0.25f;    // between a launch and the next press
-    float aimTolerance = 0.04f;    // world units from the chosen lane at which the finger lifts
-    float loseLineZ = 1.5f;        // the far edge of the lose zone
+    float pauseSeconds = 0.25f;  // between a launch and the next press
+    float aimTolerance = 0.04f;  // world units from the chosen lane at which the finger lifts
+    float loseLineZ = 1.5f;      // the far edge of the lose zone
     int laneCount = 15;
-    bool playAgain = true;         // after a loss, press the lose popup's button and play the next run
+    bool playAgain = true;  // after a loss, press the lose popup's button and play the next run
 
     int Launches() const { return launches; }
     int PopupsClosed() const { return popupsClosed; }

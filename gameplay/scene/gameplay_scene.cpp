@@ -196,8 +196,12 @@ void BuildGameplayScene(engine::Scene&) {
     auto colorMaterials = CubeMaterials(SceneJson(colorData, "Datas/CubeColors"));
     auto skyMat = engine::Material::Create(engine::ShaderKind::Gradient);
     auto boardMat = Lit(Color::FromHex(0xF4F1EA), 0.15f);
-    ColorPallette palette{"fallback", Color::FromHex(0xF4F1EA), Color::FromHex(0xC9B8A6), Color::FromHex(0xDCD3C6),
-                          Color::FromHex(0x7FB7E8), Color::FromHex(0xF9E4C8)};
+    ColorPallette palette{"fallback",
+                          Color::FromHex(0xF4F1EA),
+                          Color::FromHex(0xC9B8A6),
+                          Color::FromHex(0xDCD3C6),
+                          Color::FromHex(0x7FB7E8),
+                          Color::FromHex(0xF9E4C8)};
     if (paletteData.contains("palettes") && paletteData["palettes"].is_array() && !paletteData["palettes"].empty()) {
         const int index = paletteData.value("default", 0);
         const auto& list = paletteData["palettes"];
@@ -238,7 +242,8 @@ void BuildGameplayScene(engine::Scene&) {
     GameObject* boardRoot = GameObject::Create("Board");
     boardRoot->SetActive(false);
     engine::Transform* boardT = &boardRoot->GetTransform();
-    GameObject* surface = Box("Surface", boardT, {0, -thickness * 0.5f, midZ}, {2 * halfWidth, thickness, length}, boardMat, 0.05f, true);
+    GameObject* surface =
+        Box("Surface", boardT, {0, -thickness * 0.5f, midZ}, {2 * halfWidth, thickness, length}, boardMat, 0.05f, true);
     auto surfaceMaterial = std::make_shared<engine::PhysicsMaterial>();
     surfaceMaterial->friction = b.Float("friction", 0.6f);
     surface->GetComponent<engine::BoxCollider>()->SetSharedMaterial(surfaceMaterial);
@@ -259,7 +264,8 @@ void BuildGameplayScene(engine::Scene&) {
     const SceneJson lz = s.Child("loseZone");
     const Vec3 loseCenter = lz.Vec3("center", {0, 0.75f, 1.15f});
     const Vec3 loseSize = lz.Vec3("size", {5, 1.5f, 0.7f});
-    FlatSprite("Lose Strip", boardT, {0, 0.006f, loseCenter.z}, {loseSize.x, loseSize.z}, lz.Color("color", {0.93f, 0.27f, 0.27f, 0.55f}));
+    FlatSprite("Lose Strip", boardT, {0, 0.006f, loseCenter.z}, {loseSize.x, loseSize.z},
+               lz.Color("color", {0.93f, 0.27f, 0.27f, 0.55f}));
     FlatSprite("Lose Line", boardT, {0, 0.008f, loseCenter.z + loseSize.z * 0.5f}, {loseSize.x, 0.06f}, Color::FromHex(0xE63946));
     GameObject* loseObject = GameObject::Create("LoseTrigger", boardT);
     loseObject->GetTransform().SetPosition(loseCenter);
@@ -316,8 +322,8 @@ void BuildGameplayScene(engine::Scene&) {
         door->numbersText.emplace_back(
             FacingLabel("Number", &panel->GetTransform(), {0, doorSize.y * 0.74f, -doorSize.z * 0.5f - 0.01f}, 0.62f, "128"));
         door->numbersText.back()->maxWidth = doorSize.x * 0.86f;
-        GameObject* lock = Box("Lock", &panel->GetTransform(), {x, lockHeight, doorZ - doorSize.z * 0.5f - 0.12f}, {0.55f, 0.5f, 0.22f},
-                               lockMat, 0.08f, false);
+        GameObject* lock = Box("Lock", &panel->GetTransform(), {x, lockHeight, doorZ - doorSize.z * 0.5f - 0.12f},
+                               {0.55f, 0.5f, 0.22f}, lockMat, 0.08f, false);
         FlatSprite("Keyhole", &lock->GetTransform(), {x, lockHeight, doorZ - doorSize.z * 0.5f - 0.235f}, {0.18f, 0.18f},
                    Color::FromHex(0xF2CC8F), "sprites/circle.png")
             ->GetTransform()
@@ -407,7 +413,8 @@ void BuildGameplayScene(engine::Scene&) {
     GameObject* particlesObject = GameObject::Create("Particles");
     auto* particles = particlesObject->AddComponent<ParticleManager>();
     for (int i = 0; i < s.Int("burstEffects", 8); ++i) {
-        engine::ParticleSystem* burst = Effect(fmt::format("Burst {}", i), &particlesObject->GetTransform(), {0, 0, 0}, 26, 6, true);
+        engine::ParticleSystem* burst =
+            Effect(fmt::format("Burst {}", i), &particlesObject->GetTransform(), {0, 0, 0}, 26, 6, true);
         burst->startSize = 0.2f;
         burst->Owner().SetActive(false);
         particles->cubeExplosionParticles.emplace_back(&burst->Owner());
@@ -449,13 +456,14 @@ void BuildGameplayScene(engine::Scene&) {
     scoreObject->SetActive(false);
     auto* scoreComponent = scoreObject->AddComponent<Score>();
     engine::Transform* st = &scoreObject->GetTransform();
-    scoreComponent->scoreText = UIFactory::Label("Value", st, UIPlacement::At({0.5f, 1}, {400, 90}, {0, -85}), "0", 76,
-                                                 Color::FromHex(0xFFFFFF))
-                                    ->GetComponent<engine::Text>();
-    scoreComponent->highscoreText = UIFactory::Label("Best", st, UIPlacement::At({0.5f, 1}, {400, 40}, {0, -145}), "Best: 0", 28,
-                                                     Color(1, 1, 1, 0.85f))
-                                        ->GetComponent<engine::Text>();
-    GameObject* badge = UIFactory::Panel("NewBest", st, UIPlacement::At({0.5f, 1}, {200, 44}, {0, -148}), Color::FromHex(0xFFB703), 22);
+    scoreComponent->scoreText =
+        UIFactory::Label("Value", st, UIPlacement::At({0.5f, 1}, {400, 90}, {0, -85}), "0", 76, Color::FromHex(0xFFFFFF))
+            ->GetComponent<engine::Text>();
+    scoreComponent->highscoreText =
+        UIFactory::Label("Best", st, UIPlacement::At({0.5f, 1}, {400, 40}, {0, -145}), "Best: 0", 28, Color(1, 1, 1, 0.85f))
+            ->GetComponent<engine::Text>();
+    GameObject* badge =
+        UIFactory::Panel("NewBest", st, UIPlacement::At({0.5f, 1}, {200, 44}, {0, -148}), Color::FromHex(0xFFB703), 22);
     UIFactory::Label("Text", &badge->GetTransform(), UIPlacement::Stretch(), "New best!", 26, Color::FromHex(0x3D2C00));
     badge->SetActive(false);
     scoreComponent->highscoreView = badge;
@@ -469,8 +477,8 @@ void BuildGameplayScene(engine::Scene&) {
     GameObject* star = UIFactory::Panel("Star", &xpPill->GetTransform(), UIPlacement::At({0, 0.5f}, {34, 34}, {26, 0}),
                                         Color::FromHex(0xFFD23F));
     star->GetComponent<engine::UIImage>()->sprite = "sprites/star.png";
-    indicators->XPText = UIFactory::Label("Value", &xpPill->GetTransform(), UIPlacement::At({0, 0.5f}, {84, 40}, {88, 0}), "0", 26,
-                                          Color::FromHex(0xFFFFFF), engine::TextAlign::Left)
+    indicators->XPText = UIFactory::Label("Value", &xpPill->GetTransform(), UIPlacement::At({0, 0.5f}, {84, 40}, {88, 0}), "0",
+                                          26, Color::FromHex(0xFFFFFF), engine::TextAlign::Left)
                              ->GetComponent<engine::Text>();
     indicatorObject->SetActive(true);
 

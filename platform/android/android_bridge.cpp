@@ -93,8 +93,10 @@ LaunchIntentQuery AndroidBridge::QueryLaunchIntent(const std::string& packageId,
 }
 
 void AndroidBridge::SetPackageInstalled(const std::string& packageId, bool installed) {
-    if (installed) S().installed.insert(packageId);
-    else S().installed.erase(packageId);
+    if (installed)
+        S().installed.insert(packageId);
+    else
+        S().installed.erase(packageId);
 }
 
 void AndroidBridge::SetQueryFailure(std::string message) { S().failure = std::move(message); }

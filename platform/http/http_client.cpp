@@ -21,7 +21,7 @@ struct Transfer {
     HttpResponse response;
     std::size_t maxResponseBytes = 0;
     bool tooLarge = false;
-    int sendAttempts = 0;        // times the request was about to go out (see RefuseResend)
+    int sendAttempts = 0;  // times the request was about to go out (see RefuseResend)
     bool resendRefused = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
@@ -38,9 +38,9 @@ struct Completion {
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-        return lower(x) == lower(y);
-    });
+               auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+               return lower(x) == lower(y);
+           });
 }
 
 std::string_view Trim(std::string_view s) {
@@ -124,7 +124,7 @@ struct HttpClient::Impl {
     HttpSettings settings;
     CURLM* multi = nullptr;
     std::map<RequestId, std::unique_ptr<Transfer>> active;  // handed to curl, not ended
-    std::vector<Completion> ready;                           // ended, callback not yet run
+    std::vector<Completion> ready;                          // ended, callback not yet run
     RequestId nextId = 1;
     bool polling = false;
     bool shuttingDown = false;
@@ -165,8 +165,12 @@ bool HttpClient::Impl::Start(Transfer& t) {
     curl_easy_setopt(e, CURLOPT_PREREQDATA, &t);
 
     switch (r.method) {
-        case HttpMethod::Get: curl_easy_setopt(e, CURLOPT_HTTPGET, 1L); break;
-        case HttpMethod::Put: curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "PUT"); [[fallthrough]];
+        case HttpMethod::Get:
+            curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+            break;
+        case HttpMethod::Put:
+            curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "PUT");
+            [[fallthrough]];
         case HttpMethod::Post:
             curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
             curl_easy_setopt(e, CURLOPT_POSTFIELDS, r.body.c_str());  // t.request outlives the transfer
@@ -259,7 +263,8 @@ HttpClient::RequestId HttpClient::Send(HttpRequest request, HttpCallback onDone)
         return id;
     }
     if (!std::all_of(request.headers.begin(), request.headers.end(), IsValidHeader)) {
-        impl->ready.push_back({std::move(onDone), FailedResponse(HttpState::Error, "Invalid header name or value (control characters)")});
+        impl->ready.push_back(
+            {std::move(onDone), FailedResponse(HttpState::Error, "Invalid header name or value (control characters)")});
         return id;
     }
     auto t = std::make_unique<Transfer>();

@@ -36,12 +36,12 @@ struct HttpRequest {
 
 struct HttpResponse {
     HttpState state = HttpState::Error;
-    long statusCode = 0;               // 0 unless Finished
-    std::string reason;                // reason text of the status line (requests go out as HTTP/1.1)
+    long statusCode = 0;  // 0 unless Finished
+    std::string reason;   // reason text of the status line (requests go out as HTTP/1.1)
     std::string body;
-    std::vector<HttpHeader> headers;   // of the final response, in arrival order
-    std::string errorMessage;          // Error and time-outs: what went wrong, in one line
-    std::string errorDetail;           // Error and time-outs: the transport's own diagnostic, may be empty
+    std::vector<HttpHeader> headers;  // of the final response, in arrival order
+    std::string errorMessage;         // Error and time-outs: what went wrong, in one line
+    std::string errorDetail;          // Error and time-outs: the transport's own diagnostic, may be empty
 };
 
 using HttpCallback = std::function<void(const HttpResponse&)>;

@@ -108,8 +108,9 @@ bool ApiConnection::ReportOutcome(const platform::HttpResponse& response) {
     switch (response.state) {
         case HttpState::Finished:
             if (!IsSuccessStatus(response.statusCode)) {
-                engine::Log::Warning("Request finished Successfully, but the server sent an error. Status Code: {}-{} Message: {}",
-                                     response.statusCode, response.reason, BodyForLog(response.body));
+                engine::Log::Warning(
+                    "Request finished Successfully, but the server sent an error. Status Code: {}-{} Message: {}",
+                    response.statusCode, response.reason, BodyForLog(response.body));
             }
             return true;
         case HttpState::Error:
@@ -120,9 +121,15 @@ bool ApiConnection::ReportOutcome(const platform::HttpResponse& response) {
                 engine::Log::Error("Request Finished with Error! {}\n{}", response.errorMessage, response.errorDetail);
             }
             return false;
-        case HttpState::Aborted: engine::Log::Warning("Request Aborted!"); return false;
-        case HttpState::ConnectionTimedOut: engine::Log::Error("Connection Timed Out!"); return false;
-        case HttpState::TimedOut: engine::Log::Error("Processing the request Timed Out!"); return false;
+        case HttpState::Aborted:
+            engine::Log::Warning("Request Aborted!");
+            return false;
+        case HttpState::ConnectionTimedOut:
+            engine::Log::Error("Connection Timed Out!");
+            return false;
+        case HttpState::TimedOut:
+            engine::Log::Error("Processing the request Timed Out!");
+            return false;
     }
     return false;
 }
@@ -137,20 +144,20 @@ void ApiConnection::SendSignedJoin(const ::JoinGame& joinGame, const std::string
     std::string body = ToJsonBody(joinGame);
     engine::Log::Warning("JoinGame Data: {}", body);
 
-    GetCurrentTime<TimeResponse>([url = std::move(url), body = std::move(body), accessToken,
-                                  onDone = std::move(onDone)](TimeResponse time) mutable {
-        // A failed time lookup leaves the timestamp at 0; the server then refuses the signature.
-        const std::string timestamp = std::to_string(time.timestamp);
-        engine::Log::Warning("TimeStamp: {}", timestamp);
-        Send(MakeRequest(HttpMethod::Post, std::move(url),
-                         {{"accept", kJson},
-                          {"Content-Type", kJson},
-                          {"Authorization", Bearer(accessToken)},
-                          {"x-zenko-request-timestamp", timestamp},
-                          {"x-zenko-signature", HmacSHA256(secret, timestamp)}},
-                         std::move(body)),
-             std::move(onDone));
-    });
+    GetCurrentTime<TimeResponse>(
+        [url = std::move(url), body = std::move(body), accessToken, onDone = std::move(onDone)](TimeResponse time) mutable {
+            // A failed time lookup leaves the timestamp at 0; the server then refuses the signature.
+            const std::string timestamp = std::to_string(time.timestamp);
+            engine::Log::Warning("TimeStamp: {}", timestamp);
+            Send(MakeRequest(HttpMethod::Post, std::move(url),
+                             {{"accept", kJson},
+                              {"Content-Type", kJson},
+                              {"Authorization", Bearer(accessToken)},
+                              {"x-zenko-request-timestamp", timestamp},
+                              {"x-zenko-signature", HmacSHA256(secret, timestamp)}},
+                             std::move(body)),
+                 std::move(onDone));
+        });
 }
 
 HttpRequest ApiConnection::GetMeRequest(const std::string& accessToken) {

@@ -21,7 +21,8 @@ namespace ZenkoSDK {
 
 class ApiConnection {
 public:
-    template <typename T> using Callback = std::function<void(T)>;
+    template <typename T>
+    using Callback = std::function<void(T)>;
 
     // HTTPS base address of the platform API without a trailing slash; paths are appended as they are.
     static std::string BaseURL;
@@ -34,13 +35,16 @@ public:
     // lost network shows the no-connection popup. Pass an empty function to remove it.
     static void SetConnectivityCheck(std::function<void()> check);
 
-    template <typename T> static void GetMe(const std::string& _access_token, Callback<T> callback) {
+    template <typename T>
+    static void GetMe(const std::string& _access_token, Callback<T> callback) {
         Send(GetMeRequest(_access_token), Finisher<T>(std::move(callback)));
     }
-    template <typename T> static void GetCurrentTime(Callback<T> callback) {
+    template <typename T>
+    static void GetCurrentTime(Callback<T> callback) {
         Send(GetCurrentTimeRequest(), Finisher<T>(std::move(callback)));
     }
-    template <typename T> static void Refresh(const std::string& _refresh_token, Callback<T> callback) {
+    template <typename T>
+    static void Refresh(const std::string& _refresh_token, Callback<T> callback) {
         Send(RefreshRequest(_refresh_token), Finisher<T>(std::move(callback)));
     }
     // Fetches the server time first, then posts the join body signed over that timestamp.
@@ -54,8 +58,8 @@ public:
         Send(ListNFTsRequest(listNFTsModel, _access_token), Finisher<T>(std::move(callback)));
     }
     template <typename T>
-    static void UpdateTransaction(const Transaction& transaction, const std::string& game_slug,
-                                  const std::string& _access_token, Callback<T> callback) {
+    static void UpdateTransaction(const Transaction& transaction, const std::string& game_slug, const std::string& _access_token,
+                                  Callback<T> callback) {
         Send(UpdateTransactionRequest(transaction, game_slug, _access_token), Finisher<T>(std::move(callback)));
     }
     template <typename T>
@@ -79,14 +83,16 @@ public:
 private:
     using Completion = std::function<void(const platform::HttpResponse&)>;
 
-    template <typename T> static Completion Finisher(Callback<T> callback) {
+    template <typename T>
+    static Completion Finisher(Callback<T> callback) {
         return [callback = std::move(callback)](const platform::HttpResponse& response) {
             OnRequestFinished<T>(response, callback);
         };
     }
 
     // Runs the connectivity check, then turns the outcome into a T for the callback.
-    template <typename T> static void OnRequestFinished(const platform::HttpResponse& response, const Callback<T>& callback) {
+    template <typename T>
+    static void OnRequestFinished(const platform::HttpResponse& response, const Callback<T>& callback) {
         const bool answered = ReportOutcome(response);
         T record{};
         if (answered) record = ParseRecord<T>(response.body);

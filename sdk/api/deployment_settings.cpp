@@ -45,7 +45,8 @@ const nlohmann::json* Member(const nlohmann::json& root, const char* key) {
 std::string RequiredText(const nlohmann::json& root, const char* key) {
     const nlohmann::json* v = Member(root, key);
     if (!v) throw LoadError{std::string("missing \"") + key + "\""};
-    if (!v->is_string() || v->get<std::string>().empty()) throw LoadError{std::string("\"") + key + "\" must be a non-empty string"};
+    if (!v->is_string() || v->get<std::string>().empty())
+        throw LoadError{std::string("\"") + key + "\" must be a non-empty string"};
     return v->get<std::string>();
 }
 
@@ -59,7 +60,8 @@ std::optional<std::string> OptionalText(const nlohmann::json& root, const char* 
 std::optional<double> OptionalSeconds(const nlohmann::json& root, const char* key) {
     const nlohmann::json* v = Member(root, key);
     if (!v) return std::nullopt;
-    if (!v->is_number() || v->get<double>() <= 0) throw LoadError{std::string("\"") + key + "\" must be a positive number of seconds"};
+    if (!v->is_number() || v->get<double>() <= 0)
+        throw LoadError{std::string("\"") + key + "\" must be a positive number of seconds"};
     return v->get<double>();
 }
 
@@ -84,10 +86,12 @@ std::string ReadSecret(const std::filesystem::path& file) {
     std::string text;
     if (!ReadWholeFile(file, text)) throw LoadError{"cannot read the signing secret file " + file.string()};
     text = Trim(text);
-    const bool lowerHex = std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    const bool lowerHex =
+        std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
     if (text.size() != kSecretLength || !lowerHex) {
-        throw LoadError{"the signing secret in " + file.string() + " must be exactly 32 lowercase hexadecimal characters (found " +
-                        std::to_string(text.size()) + " characters" + (lowerHex ? "" : ", not all lowercase hex") + ")"};
+        throw LoadError{"the signing secret in " + file.string() +
+                        " must be exactly 32 lowercase hexadecimal characters (found " + std::to_string(text.size()) +
+                        " characters" + (lowerHex ? "" : ", not all lowercase hex") + ")"};
     }
     return text;
 }

@@ -19,13 +19,13 @@ namespace ZenkoSDK {
 struct DeploymentSettingsResult;
 
 struct DeploymentSettings {
-    std::string baseUrl;                         // https (plain http only for loopback), no trailing slash
-    std::string secret;                          // the join signing secret; never log it
-    std::string caFile;                          // absolute path or empty (system trust store)
-    std::optional<double> connectTimeoutSeconds; // unset: the HTTP client's default (10 s)
-    std::optional<double> timeoutSeconds;        // unset: the HTTP client's default (30 s)
-    bool launcherInstalled = false;              // desktop stand-in for asking the device
-    std::string presetAccessToken;               // desktop stand-in for the deep link's token; empty: none
+    std::string baseUrl;                          // https (plain http only for loopback), no trailing slash
+    std::string secret;                           // the join signing secret; never log it
+    std::string caFile;                           // absolute path or empty (system trust store)
+    std::optional<double> connectTimeoutSeconds;  // unset: the HTTP client's default (10 s)
+    std::optional<double> timeoutSeconds;         // unset: the HTTP client's default (30 s)
+    bool launcherInstalled = false;               // desktop stand-in for asking the device
+    std::string presetAccessToken;                // desktop stand-in for the deep link's token; empty: none
 
     // Never throws. On failure the result's error says what is wrong and where, without quoting the secret.
     static DeploymentSettingsResult LoadFromFile(const std::filesystem::path& path);

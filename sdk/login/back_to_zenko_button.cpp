@@ -9,7 +9,8 @@
 namespace ZenkoSDK {
 
 void BackToZenkoButton::OnCreate() {
-    if (auto* button = GetComponent<engine::Button>()) button->onClick.Add(engine::Callback<>::Bind(this, &BackToZenkoButton::Do));
+    if (auto* button = GetComponent<engine::Button>())
+        button->onClick.Add(engine::Callback<>::Bind(this, &BackToZenkoButton::Do));
 }
 
 void BackToZenkoButton::Do() {

@@ -103,8 +103,8 @@ void BuildLoginScene(engine::Scene&) {
         if (self) self->ConnectWithZenkoButton();
     });
 
-    auto* download = Panel("DownloadPanel", canvas, "Get the Zenko app", "Twofold keeps your progress",
-                           "with your Zenko account.");
+    auto* download =
+        Panel("DownloadPanel", canvas, "Get the Zenko app", "Twofold keeps your progress", "with your Zenko account.");
     ui::PillButton("DownloadZenko", CardOf(download), {0.5f, 0}, {320, 80}, {0, 76}, "Download Zenko", colors::Blue, colors::Card,
                    [self] {
                        if (self) self->DownloadButton();

@@ -28,7 +28,8 @@ const Game* FindGame(const UserResponse& answer, const std::string& slug) {
 
 // The answer's access token, or the one the request was made with when the answer carries none.
 std::string AccessTokenOf(const UserResponse& answer, const std::string& fallback) {
-    if (answer.tokens && answer.tokens->access_token && !answer.tokens->access_token->empty()) return *answer.tokens->access_token;
+    if (answer.tokens && answer.tokens->access_token && !answer.tokens->access_token->empty())
+        return *answer.tokens->access_token;
     return fallback;
 }
 
@@ -60,8 +61,8 @@ void ProcessDeepLinkMngr::OnCreate() {
     }
     instance = this;
     isPrimary = true;
-    engine::Application::DeepLinkActivated().Add(engine::Callback<std::string>::Make(
-        this, "onDeepLinkActivated", [this](std::string url) { onDeepLinkActivated(url); }));
+    engine::Application::DeepLinkActivated().Add(
+        engine::Callback<std::string>::Make(this, "onDeepLinkActivated", [this](std::string url) { onDeepLinkActivated(url); }));
     ApiConnection::SetConnectivityCheck([] {
         if (auto* manager = Instance()) manager->CheckInternetConnection();
     });
@@ -77,7 +78,8 @@ void ProcessDeepLinkMngr::OnCreate() {
 
 void ProcessDeepLinkMngr::OnDestroy() {
     if (!isPrimary) return;
-    engine::Application::DeepLinkActivated().Remove(engine::Callback<std::string>::Make(this, "onDeepLinkActivated", [](std::string) {}));
+    engine::Application::DeepLinkActivated().Remove(
+        engine::Callback<std::string>::Make(this, "onDeepLinkActivated", [](std::string) {}));
     ApiConnection::SetConnectivityCheck({});
 }
 
@@ -151,9 +153,10 @@ engine::Routine ProcessDeepLinkMngr::WaitUntilSlugIsOk(UserResponse userResponse
             return;
         }
         self->StoreTokens(answer);
-        if (self->CheckStatus(answer)) self->StartRoutine(self->SceneLoader(SCENE_LOAD_DELAY, [self] {
-            if (self) self->LoadMainScene();
-        }));
+        if (self->CheckStatus(answer))
+            self->StartRoutine(self->SceneLoader(SCENE_LOAD_DELAY, [self] {
+                if (self) self->LoadMainScene();
+            }));
     });
 }
 
@@ -236,9 +239,13 @@ bool ProcessDeepLinkMngr::IsAppInstalled(const std::string& bundleID) {
     engine::Log::Info(" ********LaunchOtherApp ");
     std::string error;
     switch (platform::AndroidBridge::QueryLaunchIntent(bundleID, error)) {
-        case platform::LaunchIntentQuery::Found: return true;
-        case platform::LaunchIntentQuery::NotFound: return false;
-        case platform::LaunchIntentQuery::Failed: engine::Log::Info("exception{}", error); return false;
+        case platform::LaunchIntentQuery::Found:
+            return true;
+        case platform::LaunchIntentQuery::NotFound:
+            return false;
+        case platform::LaunchIntentQuery::Failed:
+            engine::Log::Info("exception{}", error);
+            return false;
     }
     return false;
 }
@@ -250,7 +257,8 @@ void ProcessDeepLinkMngr::DownloadButton() {
 void ProcessDeepLinkMngr::ConnectWithZenkoButton() {
     const ZenkoSDKSettings& settings = ZenkoSDKManager::Instance()->zenkoSDKSettings();
     std::string error;
-    if (platform::AndroidBridge::QueryLaunchIntent(settings.ZenkoLauncherBundleID, error) == platform::LaunchIntentQuery::Failed) {
+    if (platform::AndroidBridge::QueryLaunchIntent(settings.ZenkoLauncherBundleID, error) ==
+        platform::LaunchIntentQuery::Failed) {
         engine::Log::Error("{}", error);
         engine::Application::OpenURL(settings.ZenkoLauncherURL());
         return;
@@ -271,10 +279,20 @@ void ProcessDeepLinkMngr::UpdateStatus(Status s) {
         if (panel) panel->SetActive(shown);
     };
     switch (s) {
-        case Status::None: show(DownloadPanel, false); show(InitPanel, true); show(ConnectWithZenkoPanel, false); break;
-        case Status::NoApp: show(DownloadPanel, true); show(InitPanel, false); show(ConnectWithZenkoPanel, false); break;
+        case Status::None:
+            show(DownloadPanel, false);
+            show(InitPanel, true);
+            show(ConnectWithZenkoPanel, false);
+            break;
+        case Status::NoApp:
+            show(DownloadPanel, true);
+            show(InitPanel, false);
+            show(ConnectWithZenkoPanel, false);
+            break;
         case Status::NotLoggedInWithLauncher:
-            show(DownloadPanel, false); show(InitPanel, false); show(ConnectWithZenkoPanel, true);
+            show(DownloadPanel, false);
+            show(InitPanel, false);
+            show(ConnectWithZenkoPanel, true);
             break;
     }
     RefreshLoginCanvas();

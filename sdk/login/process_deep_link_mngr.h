@@ -61,10 +61,10 @@ public:
     // as the join call's configuration.
     static inline std::string data;
 
-    std::string deeplinkURL;  // the last link handled, NO_LINK when the app started without one
-    bool isDataLoaded = false;   // set once by the LoginDataSource
-    bool processStarted = false; // a token was accepted; the LoginDataSource starts loading then
-    std::string _accessToken;    // preset token for onLogin; empty: none
+    std::string deeplinkURL;      // the last link handled, NO_LINK when the app started without one
+    bool isDataLoaded = false;    // set once by the LoginDataSource
+    bool processStarted = false;  // a token was accepted; the LoginDataSource starts loading then
+    std::string _accessToken;     // preset token for onLogin; empty: none
 
     // Set in the scene.
     engine::Handle<engine::GameObject> DownloadPanel;

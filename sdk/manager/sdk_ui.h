@@ -48,7 +48,7 @@ engine::Text* AddText(engine::GameObject& object, const std::string& text, float
 engine::GameObject* Card(const std::string& name, engine::Transform& parent, engine::Vec2 size, engine::Vec2 offset = {0, 0});
 // A rounded button with a centred caption (its first Text). `onClick` may be empty.
 engine::Button* PillButton(const std::string& name, engine::Transform& parent, engine::Vec2 anchor, engine::Vec2 size,
-                           engine::Vec2 offset, const std::string& caption, const engine::Color& fill,
-                           const engine::Color& ink, std::function<void()> onClick = {});
+                           engine::Vec2 offset, const std::string& caption, const engine::Color& fill, const engine::Color& ink,
+                           std::function<void()> onClick = {});
 
 }  // namespace ZenkoSDK::ui

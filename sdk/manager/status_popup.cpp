@@ -18,7 +18,8 @@ void StatusPopup::ShowPopup(const std::vector<std::any>& Variables) {
     if (TitleText) TitleText->text = data->statusTitle;
     if (DescriptionText) DescriptionText->text = data->statusDescription;
     if (ActionButton) {
-        if (auto* caption = ActionButton->Owner().GetComponentInChildren<engine::Text>(true)) caption->text = data->statusButtonTitle;
+        if (auto* caption = ActionButton->Owner().GetComponentInChildren<engine::Text>(true))
+            caption->text = data->statusButtonTitle;
         auto action = data->statusButtonAction;
         auto listener = engine::Callback<>::Make(this, "statusButtonAction", [action] {
             if (action) action();

@@ -4,11 +4,16 @@ namespace ZenkoSDK {
 
 std::string_view ToString(StatusTypes type) {
     switch (type) {
-        case StatusTypes::None: return "None";
-        case StatusTypes::NoConnection: return "NoConnection";
-        case StatusTypes::UpdateGameVersion: return "UpdateGameVersion";
-        case StatusTypes::UpdateSDKVersion: return "UpdateSDKVersion";
-        case StatusTypes::Maintenance: return "Maintenance";
+        case StatusTypes::None:
+            return "None";
+        case StatusTypes::NoConnection:
+            return "NoConnection";
+        case StatusTypes::UpdateGameVersion:
+            return "UpdateGameVersion";
+        case StatusTypes::UpdateSDKVersion:
+            return "UpdateSDKVersion";
+        case StatusTypes::Maintenance:
+            return "Maintenance";
     }
     return "Unknown";
 }

@@ -25,8 +25,10 @@ void TimeScaleHold::Release() {
         return;
     }
     --holders;
-    if (holders == 0) engine::Time::SetTimeScale(savedScale);
-    else Apply();
+    if (holders == 0)
+        engine::Time::SetTimeScale(savedScale);
+    else
+        Apply();
 }
 
 int TimeScaleHold::Holders() { return holders; }

@@ -70,7 +70,8 @@ void ZenkoSDKManager::HideStatusPopup() {
 }
 
 void ZenkoSDKManager::ShowPopup() {
-    ZenkoPay::ConfirmationPopup(Confirmation(ProcessType::GamePurchase, "asdf", CurrencyType::Coin, 50), [] {}, [] {});
+    ZenkoPay::ConfirmationPopup(
+        Confirmation(ProcessType::GamePurchase, "asdf", CurrencyType::Coin, 50), [] {}, [] {});
 }
 
 }  // namespace ZenkoSDK

@@ -47,8 +47,8 @@ public:
     engine::Event<> UpdateData;   // the platform data changed: on creation and after a successful payment
 
     // Set in the scene.
-    bool OnGame = false;                           // no code reads it
-    engine::Handle<engine::Canvas> ZenkoCanvas;    // parent of every SDK popup
+    bool OnGame = false;                         // no code reads it
+    engine::Handle<engine::Canvas> ZenkoCanvas;  // parent of every SDK popup
     std::string StatusPopupTemplate = "ZenkoSDK/StatusPopup";
 
     void OnCreate() override;

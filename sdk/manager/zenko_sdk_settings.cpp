@@ -21,8 +21,10 @@ SettingsHolder& Holder() {
 void ReadText(const nlohmann::json& data, const char* key, std::string& out) {
     auto it = data.find(key);
     if (it == data.end()) return;
-    if (it->is_string()) out = it->get<std::string>();
-    else engine::Log::Warning("ZenkoSDKSettings: \"{}\" must be text; keeping \"{}\"", key, out);
+    if (it->is_string())
+        out = it->get<std::string>();
+    else
+        engine::Log::Warning("ZenkoSDKSettings: \"{}\" must be text; keeping \"{}\"", key, out);
 }
 
 // An enumeration given by name, or by its number.
@@ -95,14 +97,18 @@ ZenkoSDKSettings ZenkoSDKSettings::FromJson(const nlohmann::json& data) {
     ReadText(data, "PublisherTitle", s.PublisherTitle);
     if (auto it = data.find("Currencies"); it != data.end() && it->is_array()) {
         for (const auto& entry : *it) {
-            if (auto c = ReadCurrency(entry)) s.Currencies.push_back(*c);
-            else engine::Log::Warning("ZenkoSDKSettings: skipped a currency entry that is not {{currencyType, image}}");
+            if (auto c = ReadCurrency(entry))
+                s.Currencies.push_back(*c);
+            else
+                engine::Log::Warning("ZenkoSDKSettings: skipped a currency entry that is not {{currencyType, image}}");
         }
     }
     if (auto it = data.find("statusDatas"); it != data.end() && it->is_array()) {
         for (const auto& entry : *it) {
-            if (auto c = ReadStatusContainer(entry)) s.statusDatas.push_back(std::move(*c));
-            else engine::Log::Warning("ZenkoSDKSettings: skipped a status entry that is not {{StatusTypes, StatusData}}");
+            if (auto c = ReadStatusContainer(entry))
+                s.statusDatas.push_back(std::move(*c));
+            else
+                engine::Log::Warning("ZenkoSDKSettings: skipped a status entry that is not {{StatusTypes, StatusData}}");
         }
     }
     return s;

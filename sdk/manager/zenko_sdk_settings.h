@@ -22,17 +22,17 @@ struct Currency {
 };
 
 struct ZenkoSDKSettings {
-    std::string MainSceneName = "Init";            // the scene the login ends in
-    std::string ZenkoLauncherBundleID;             // the launcher's Android package id
-    std::string ZenkoLauncherGameLink;             // opens this game in the launcher; "{game_id}" stays as written
-    std::string ConfirmationPopup = "ZenkoSDK/ConfirmationPopupV2";         // template of the payment confirmation
+    std::string MainSceneName = "Init";  // the scene the login ends in
+    std::string ZenkoLauncherBundleID;   // the launcher's Android package id
+    std::string ZenkoLauncherGameLink;   // opens this game in the launcher; "{game_id}" stays as written
+    std::string ConfirmationPopup = "ZenkoSDK/ConfirmationPopupV2";          // template of the payment confirmation
     std::string TransactionResultPopup = "ZenkoSDK/TransactionResultPopup";  // template of the payment result
-    std::string GameTitle;                         // shown in confirmations
-    std::string GameSlug;                          // the game's key on the platform
-    std::vector<Currency> Currencies;              // icon per currency type
-    std::string GameImage;                         // the game's picture in confirmations
-    std::vector<StatusContainer> statusDatas;      // texts and pictures per status popup
-    std::string PublisherTitle;                    // named as the recipient of payments
+    std::string GameTitle;                                                   // shown in confirmations
+    std::string GameSlug;                                                    // the game's key on the platform
+    std::vector<Currency> Currencies;                                        // icon per currency type
+    std::string GameImage;                                                   // the game's picture in confirmations
+    std::vector<StatusContainer> statusDatas;                                // texts and pictures per status popup
+    std::string PublisherTitle;                                              // named as the recipient of payments
 
     // The launcher's store page: "market://details?id=" followed by the package id.
     std::string ZenkoLauncherURL() const { return "market://details?id=" + ZenkoLauncherBundleID; }

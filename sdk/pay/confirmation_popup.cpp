@@ -44,16 +44,21 @@ void ConfirmationPopup::UpdateStatus(TransactionStatus status) {
     };
     engine::Handle<ConfirmationPopup> self(this);
     switch (status) {
-        case TransactionStatus::Ready: caption("Confirm"); break;
-        case TransactionStatus::Waiting: caption(nullptr); break;
+        case TransactionStatus::Ready:
+            caption("Confirm");
+            break;
+        case TransactionStatus::Waiting:
+            caption(nullptr);
+            break;
         case TransactionStatus::Successful:
             caption("Success");
             ZenkoSDKManager::Instance()->UpdateData.Raise();
             // Two steps of 1 s, as the popup has always waited: a moment on "Success", then it goes.
             Delay(1, [self] {
-                if (self) self->Delay(1, [self] {
-                    if (self) self->HidePopup();
-                });
+                if (self)
+                    self->Delay(1, [self] {
+                        if (self) self->HidePopup();
+                    });
             });
             break;
         case TransactionStatus::Failure:
@@ -62,7 +67,8 @@ void ConfirmationPopup::UpdateStatus(TransactionStatus status) {
                 if (self) self->UpdateStatus(TransactionStatus::Ready);
             });
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

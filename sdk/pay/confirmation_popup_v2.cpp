@@ -96,8 +96,10 @@ void ConfirmationPopupV2::PlayClip(const std::shared_ptr<const engine::AudioClip
 }
 
 void ConfirmationPopupV2::FireClose() {
-    if (animator && animator->IsActiveAndEnabled()) animator->SetTrigger("Close");
-    else UpdateStatus(TransactionStatus::Destroy);
+    if (animator && animator->IsActiveAndEnabled())
+        animator->SetTrigger("Close");
+    else
+        UpdateStatus(TransactionStatus::Destroy);
 }
 
 engine::Routine ConfirmationPopupV2::DelayCo(float time, std::function<void()> action) {

@@ -149,9 +149,10 @@ engine::GameObject* BuildConfirmationPopup(engine::Transform* parent) {
     }
 
     engine::Handle<ConfirmationPopup> self(popup);
-    auto* confirm = ui::PillButton("ConfirmButton", c, {0.5f, 0}, {190, 76}, {102, 70}, "Confirm", colors::Gold, colors::Ink, [self] {
-        if (self) self->Confirm();
-    });
+    auto* confirm =
+        ui::PillButton("ConfirmButton", c, {0.5f, 0}, {190, 76}, {102, 70}, "Confirm", colors::Gold, colors::Ink, [self] {
+            if (self) self->Confirm();
+        });
     popup->ConfirmButtonText = confirm->Owner().GetComponentInChildren<engine::Text>();
     popup->WaitingImage = Spinner(confirm->Owner().GetTransform(), {0.5f, 0.5f}, {0, 0});
     ui::PillButton("CancelButton", c, {0.5f, 0}, {190, 76}, {-102, 70}, "Cancel", colors::Muted, colors::InkSoft, [self] {

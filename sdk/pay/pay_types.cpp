@@ -8,16 +8,20 @@ namespace ZenkoSDK {
 
 std::string_view ToString(ProcessType type) {
     switch (type) {
-        case ProcessType::GamePurchase: return "GamePurchase";
-        case ProcessType::Reward: return "Reward";
+        case ProcessType::GamePurchase:
+            return "GamePurchase";
+        case ProcessType::Reward:
+            return "Reward";
     }
     return "Unknown";
 }
 
 std::string_view ToString(CurrencyType type) {
     switch (type) {
-        case CurrencyType::Coin: return "Coin";
-        case CurrencyType::XP: return "XP";
+        case CurrencyType::Coin:
+            return "Coin";
+        case CurrencyType::XP:
+            return "XP";
     }
     return "Unknown";
 }

@@ -24,9 +24,9 @@ struct Confirmation {
     std::string ApplicationName;  // the game's title
     std::string To;               // who receives the payment
     ProcessType Type;
-    std::string Description;      // what is bought
+    std::string Description;  // what is bought
     CurrencyType Currency;
-    double Amount;                // the price
+    double Amount;  // the price
 };
 
 struct TransactionResult {

@@ -16,6 +16,4 @@ void ReadRecord(const nlohmann::json& value, GameItem& out) {
     ReadMember(o, "active", out.active);
 }
 
-void ReadRecord(const nlohmann::json& value, GameItemImage& out) {
-    ReadMember(RequireObject(value), "path", out.path);
-}
+void ReadRecord(const nlohmann::json& value, GameItemImage& out) { ReadMember(RequireObject(value), "path", out.path); }

@@ -9,7 +9,7 @@
 struct GameItem {
     std::optional<std::string> name;
     std::optional<std::string> description;
-    std::int32_t id = 0;  // the id of the find and buy calls
+    std::int32_t id = 0;                // the id of the find and buy calls
     std::optional<std::string> amount;  // price or amount as text
     std::optional<std::string> slug;
     std::int32_t value = 0;

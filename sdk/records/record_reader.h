@@ -29,14 +29,21 @@ void ReadValue(const nlohmann::json& value, nlohmann::json& out);
 // Throws ShapeError unless `value` is a JSON object.
 const nlohmann::json& RequireObject(const nlohmann::json& value);
 
-template <typename R> void ReadValue(const nlohmann::json& value, R& out);
-template <typename R> void ReadValue(const nlohmann::json& value, std::optional<R>& out);
-template <typename R> void ReadValue(const nlohmann::json& value, std::vector<R>& out);
+template <typename R>
+void ReadValue(const nlohmann::json& value, R& out);
+template <typename R>
+void ReadValue(const nlohmann::json& value, std::optional<R>& out);
+template <typename R>
+void ReadValue(const nlohmann::json& value, std::vector<R>& out);
 
 // Records: each has a ReadRecord(const nlohmann::json&, Record&) next to it, found by argument lookup.
-template <typename R> void ReadValue(const nlohmann::json& value, R& out) { ReadRecord(value, out); }
+template <typename R>
+void ReadValue(const nlohmann::json& value, R& out) {
+    ReadRecord(value, out);
+}
 
-template <typename R> void ReadValue(const nlohmann::json& value, std::optional<R>& out) {
+template <typename R>
+void ReadValue(const nlohmann::json& value, std::optional<R>& out) {
     if (value.is_null()) {
         out.reset();
         return;
@@ -46,7 +53,8 @@ template <typename R> void ReadValue(const nlohmann::json& value, std::optional<
     out = std::move(item);
 }
 
-template <typename R> void ReadValue(const nlohmann::json& value, std::vector<R>& out) {
+template <typename R>
+void ReadValue(const nlohmann::json& value, std::vector<R>& out) {
     if (!value.is_array()) throw ShapeError{};
     out.clear();
     for (const auto& element : value) {
@@ -57,7 +65,8 @@ template <typename R> void ReadValue(const nlohmann::json& value, std::vector<R>
 }
 
 // Reads member `name` of `object` into `field` when the member is there.
-template <typename F> void ReadMember(const nlohmann::json& object, const char* name, F& field) {
+template <typename F>
+void ReadMember(const nlohmann::json& object, const char* name, F& field) {
     const auto it = object.find(name);
     if (it != object.end()) ReadValue(*it, field);
 }
@@ -66,7 +75,8 @@ template <typename F> void ReadMember(const nlohmann::json& object, const char* 
 
 // Parses a response body into T. Never throws: an empty body, text that is not JSON, a JSON value
 // that is not an object, or members of the wrong type all give the empty record T{}.
-template <typename T> T ParseRecord(std::string_view body) noexcept {
+template <typename T>
+T ParseRecord(std::string_view body) noexcept {
     try {
         const nlohmann::json parsed = nlohmann::json::parse(body.begin(), body.end(), nullptr, false);
         if (parsed.is_discarded() || !parsed.is_object()) return T{};

@@ -11,9 +11,7 @@ nlohmann::json ParseOrNull(std::string_view text) {
     return parsed.is_discarded() ? nlohmann::json() : parsed;
 }
 
-std::string Compact(const nlohmann::json& value) {
-    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
+std::string Compact(const nlohmann::json& value) { return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
 
 }  // namespace
 
@@ -42,7 +40,8 @@ UserRegister::UserRegister(std::string email, std::string password, std::string 
       last_name(std::move(last_name)) {}
 
 FormFields UserRegister::GetDatas() const {
-    return {{"email", email}, {"password", password}, {"username", username}, {"first_name", first_name}, {"last_name", last_name}};
+    return {
+        {"email", email}, {"password", password}, {"username", username}, {"first_name", first_name}, {"last_name", last_name}};
 }
 
 std::string ToJsonBody(const JoinGame& joinGame) {

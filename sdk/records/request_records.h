@@ -53,8 +53,7 @@ struct UserLogin {
 
 struct UserRegister {
     UserRegister() = default;
-    UserRegister(std::string email, std::string password, std::string username, std::string first_name,
-                 std::string last_name);
+    UserRegister(std::string email, std::string password, std::string username, std::string first_name, std::string last_name);
 
     FormFields GetDatas() const;  // "email", "password", "username", "first_name", "last_name"
 

@@ -43,8 +43,10 @@ void MusicController::Play() {
         Pause();
         return;
     }
-    if (myAudioSource->IsPaused()) myAudioSource->UnPause();
-    else if (!myAudioSource->IsPlaying() && myAudioSource->Clip()) myAudioSource->Play();
+    if (myAudioSource->IsPaused())
+        myAudioSource->UnPause();
+    else if (!myAudioSource->IsPlaying() && myAudioSource->Clip())
+        myAudioSource->Play();
 }
 
 void MusicController::Pause() {

@@ -16,9 +16,29 @@ std::optional<int> Parse(std::vector<std::string> args, AppOptions& out) {
 
 TEST(AppOptions, ReadsEveryOption) {
     AppOptions o;
-    ASSERT_FALSE(Parse({"--headless", "--unpaced", "--frames", "120", "--dt", "0.02", "--data-dir", "/tmp/x", "--seed", "9",
-                        "--scene", "Gameplay", "--log-level", "warning", "--screenshot", "a.png", "--screenshot-frame", "30",
-                        "--settings", "s.json", "--deep-link", "twofold://open?access_token=t", "--autoplay"},
+    ASSERT_FALSE(Parse({"--headless",
+                        "--unpaced",
+                        "--frames",
+                        "120",
+                        "--dt",
+                        "0.02",
+                        "--data-dir",
+                        "/tmp/x",
+                        "--seed",
+                        "9",
+                        "--scene",
+                        "Gameplay",
+                        "--log-level",
+                        "warning",
+                        "--screenshot",
+                        "a.png",
+                        "--screenshot-frame",
+                        "30",
+                        "--settings",
+                        "s.json",
+                        "--deep-link",
+                        "twofold://open?access_token=t",
+                        "--autoplay"},
                        o));
     EXPECT_TRUE(o.headless);
     EXPECT_TRUE(o.unpaced);
@@ -37,8 +57,11 @@ TEST(AppOptions, ReadsEveryOption) {
 }
 
 TEST(AppOptions, RefusesBadValues) {
-    for (std::vector<std::string> bad : {std::vector<std::string>{"--frames", "-3"}, {"--dt", "0"}, {"--log-level", "loud"},
-                                         {"--screenshot-frame", "0"}, {"--no-such-option"}}) {
+    for (std::vector<std::string> bad : {std::vector<std::string>{"--frames", "-3"},
+                                         {"--dt", "0"},
+                                         {"--log-level", "loud"},
+                                         {"--screenshot-frame", "0"},
+                                         {"--no-such-option"}}) {
         AppOptions o;
         auto code = Parse(bad, o);
         ASSERT_TRUE(code.has_value()) << bad[0];

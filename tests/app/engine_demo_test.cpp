@@ -51,7 +51,8 @@ TEST(EngineDemo, BoxesRestOnTheBoardWhereTheCameraSeesThem) {
 
     // The board: a dark blue-grey spot on the near half, away from every box.
     int boardSpots = 0;
-    for (const Vec3 spot : {Vec3(-2.1f, 0, -4.0f), Vec3(2.1f, 0, -4.0f), Vec3(0, 0, -4.2f), Vec3(-2.1f, 0, 0), Vec3(2.1f, 0, 0)}) {
+    for (const Vec3 spot :
+         {Vec3(-2.1f, 0, -4.0f), Vec3(2.1f, 0, -4.0f), Vec3(0, 0, -4.2f), Vec3(-2.1f, 0, 0), Vec3(2.1f, 0, 0)}) {
         bool clear = true;
         for (const Vec3& b : resting) clear = clear && glm::length(Vec2(b.x - spot.x, b.z - spot.z)) > 1.6f;
         if (!clear) continue;

@@ -99,8 +99,8 @@ TEST(AutoplaySoak, RunsStayWithinThePoolAndReachTheFirstDoor) {
         const RunResult r = PlayOneRun(seed, minutes);
         if (r.reached128) ++reached;
         std::printf("seed %llu: %s%s, stage %d%s\n", static_cast<unsigned long long>(seed),
-                    r.reached128 ? "reached 128 after " : "did not reach 128", r.reached128 ? std::to_string(r.minutesTo128).c_str() : "",
-                    r.stage, r.lost ? ", lost" : "");
+                    r.reached128 ? "reached 128 after " : "did not reach 128",
+                    r.reached128 ? std::to_string(r.minutesTo128).c_str() : "", r.stage, r.lost ? ", lost" : "");
         if (::testing::Test::HasFailure()) break;
     }
     // Most runs complete the first stage well within their time.

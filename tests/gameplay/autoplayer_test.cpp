@@ -44,13 +44,15 @@ TEST(Autoplayer, PlaysThroughTheInputSurfaceAndHitsTheLaneItChose) {
     auto* player = engine::GameObject::Create("Autoplayer")->AddComponent<Autoplayer>();
     Cube* launched = s.Launcher().LastCube.Get();
     ASSERT_TRUE(s.h.FramesUntil([&] { return player->Launches() == 1; }, 240));
-    s.h.Frame();  // the lifted finger reaches the launcher at the start of the next frame
+    s.h.Frame();                       // the lifted finger reaches the launcher at the start of the next frame
     EXPECT_TRUE(s.OnBoard(launched));  // the release reached the launcher through the input manager
     EXPECT_NEAR(launched->GetTransform().Position().x, 1.5f, 0.2f);
-    EXPECT_TRUE(s.h.FramesUntil([&] {
-        const auto numbers = s.BoardNumbers();
-        return std::find(numbers.begin(), numbers.end(), 4) != numbers.end();
-    }, 120));
+    EXPECT_TRUE(s.h.FramesUntil(
+        [&] {
+            const auto numbers = s.BoardNumbers();
+            return std::find(numbers.begin(), numbers.end(), 4) != numbers.end();
+        },
+        120));
 }
 
 TEST(Autoplayer, AfterALossItPlaysAgainFromAFreshBoard) {

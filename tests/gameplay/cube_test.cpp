@@ -179,8 +179,10 @@ TEST_F(CubeTest, CoinCubesGiveThreeCoinsTogetherAndOneWithANormalCube) {
         Watch(a);
         a->OnContactBegin(Touch(*a, *b, {4, 0, 0}, {0, 0, 0}));
         EXPECT_EQ(Config(ConfigKeys::CollectedCoinAmount), c.coins);
-        if (c.line) EXPECT_TRUE(s.h.Log().Contains(c.line));
-        else EXPECT_FALSE(s.h.Log().ContainsSubstring("coin earned"));
+        if (c.line)
+            EXPECT_TRUE(s.h.Log().Contains(c.line));
+        else
+            EXPECT_FALSE(s.h.Log().ContainsSubstring("coin earned"));
         ASSERT_NE(record.created, nullptr);
         EXPECT_FALSE(record.created->HasCoin());
         s.Manager().ClearStage();

@@ -124,7 +124,7 @@ TEST_F(ManagerTest, HighNumbersBelowTheTargetShowThePopupFrom128AndThenFromEvery
         bool popup;
         int32_t threshold;
     };
-    const std::vector<Step> steps = {{32, false, 128}, {64, true, 256}, {64, false, 256}, {128, true, 512},
+    const std::vector<Step> steps = {{32, false, 128}, {64, true, 256},  {64, false, 256}, {128, true, 512},
                                      {256, true, 512}, {256, true, 512}, {128, false, 512}};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.merged);

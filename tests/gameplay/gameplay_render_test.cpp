@@ -34,9 +34,7 @@ std::string ShotPath(const char* name) {
     return std::string(dir && *dir ? dir : ".") + "/" + name;
 }
 
-float Distance(engine::Color a, engine::Color b) {
-    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
-}
+float Distance(engine::Color a, engine::Color b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
 
 class RenderTest : public ::testing::Test {
 protected:

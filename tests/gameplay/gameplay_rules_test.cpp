@@ -12,7 +12,7 @@ using engine::Vec3;
 
 TEST(FaceText, ShowsPlainDigitsUpTo10000AndUnitsOf1024Above) {
     const std::vector<std::pair<int32_t, std::string>> cases = {
-        {2, "2"}, {512, "512"}, {2048, "2048"}, {8192, "8192"}, {10000, "10000"},
+        {2, "2"},       {512, "512"},   {2048, "2048"},   {8192, "8192"},      {10000, "10000"},
         {16384, "16K"}, {65536, "64K"}, {524288, "512K"}, {1048576, "1,024K"},
     };
     for (const auto& [number, text] : cases) EXPECT_EQ(FaceText(number), text) << number;
@@ -47,8 +47,7 @@ TEST(NextNumberForDraw, WalksTheCumulativeWeightsUpToTheHighestNumber) {
         int32_t expected;
     };
     const std::vector<Case> cases = {
-        {2, 0, 2},  {2, 10, 2},  {8, 0, 2},   {8, 10, 2},  {8, 11, 4},
-        {8, 20, 4}, {8, 21, 8},  {8, 30, 8},  {64, 41, 32}, {64, 60, 64},
+        {2, 0, 2}, {2, 10, 2}, {8, 0, 2}, {8, 10, 2}, {8, 11, 4}, {8, 20, 4}, {8, 21, 8}, {8, 30, 8}, {64, 41, 32}, {64, 60, 64},
     };
     for (const Case& c : cases) EXPECT_EQ(NextNumberForDraw(c.h, weights, c.b), c.expected) << c.h << " " << c.b;
 }

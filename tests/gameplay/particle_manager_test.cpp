@@ -1,11 +1,11 @@
 #include "tests/gameplay/gameplay_test_support.h"
 
 #include "engine/core/game_object.h"
+#include "engine/render/material.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/sprite_renderer.h"
 #include "gameplay/color_pallette_manager.h"
 #include "gameplay/particle_manager.h"
-#include "engine/render/material.h"
-#include "engine/render/sprite_renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,8 @@ TEST(ParticleManager, WhenEveryBurstIsBusyTheEffectIsSkipped) {
     SceneHarness s;
     s.Load(3);
     ParticleManager& p = *ParticleManager::Instance();
-    for (size_t i = 0; i < p.cubeExplosionParticles.size(); ++i) EXPECT_TRUE(p.EmitCubeExplosionParticle({1, 1, 1, 1}, {0, 0, 0}));
+    for (size_t i = 0; i < p.cubeExplosionParticles.size(); ++i)
+        EXPECT_TRUE(p.EmitCubeExplosionParticle({1, 1, 1, 1}, {0, 0, 0}));
     EXPECT_FALSE(p.EmitCubeExplosionParticle({1, 1, 1, 1}, {0, 0, 0}));
 }
 
@@ -53,8 +54,12 @@ TEST(ColorPalletteManager, APaletteRecoloursSkyBoardAndEveryLaneAtOnce) {
     ColorPalletteManager& m = *ColorPalletteManager::Instance();
     // The default palette is on from the start.
     EXPECT_EQ(m.boardMat->GetColor("_ColorTop"), m.ogPalette.topColor);
-    const ColorPallette dusk{"test", engine::Color::FromHex(0x111111), engine::Color::FromHex(0x222222),
-                             engine::Color::FromHex(0x333333), engine::Color::FromHex(0x444444), engine::Color::FromHex(0x555555)};
+    const ColorPallette dusk{"test",
+                             engine::Color::FromHex(0x111111),
+                             engine::Color::FromHex(0x222222),
+                             engine::Color::FromHex(0x333333),
+                             engine::Color::FromHex(0x444444),
+                             engine::Color::FromHex(0x555555)};
     m.ChangeColor(dusk);
     EXPECT_EQ(m.skyMat->GetColor("_Color2"), dusk.SkyTopColor);
     EXPECT_EQ(m.skyMat->GetColor("_Color1"), dusk.SkyBottomColor);
@@ -66,18 +71,21 @@ TEST(ColorPalletteManager, APaletteRecoloursSkyBoardAndEveryLaneAtOnce) {
 
 TEST(ColorPallette, ReadsHexAndNumberColoursAndRefusesMissingOnes) {
     const auto ok = ColorPallette::FromJson({{"name", "x"},
-                                            {"topColor", "#FF0000"},
-                                            {"borderColor", {0, 1, 0}},
-                                            {"linesColor", "#0000FF80"},
-                                            {"SkyTopColor", {0, 0, 0, 0.5}},
-                                            {"SkyBottomColor", "#FFFFFF"}});
+                                             {"topColor", "#FF0000"},
+                                             {"borderColor", {0, 1, 0}},
+                                             {"linesColor", "#0000FF80"},
+                                             {"SkyTopColor", {0, 0, 0, 0.5}},
+                                             {"SkyBottomColor", "#FFFFFF"}});
     ASSERT_TRUE(ok);
     EXPECT_EQ(ok->topColor, engine::Color(1, 0, 0, 1));
     EXPECT_EQ(ok->borderColor, engine::Color(0, 1, 0, 1));
     EXPECT_NEAR(ok->linesColor.a, 128 / 255.0f, 1e-6);
     EXPECT_FALSE(ColorPallette::FromJson({{"topColor", "#FF0000"}}));
-    EXPECT_FALSE(ColorPallette::FromJson({{"topColor", "red"}, {"borderColor", "#000000"}, {"linesColor", "#000000"},
-                                          {"SkyTopColor", "#000000"}, {"SkyBottomColor", "#000000"}}));
+    EXPECT_FALSE(ColorPallette::FromJson({{"topColor", "red"},
+                                          {"borderColor", "#000000"},
+                                          {"linesColor", "#000000"},
+                                          {"SkyTopColor", "#000000"},
+                                          {"SkyBottomColor", "#000000"}}));
 }
 
 }  // namespace

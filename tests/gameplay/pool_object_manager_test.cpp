@@ -54,7 +54,8 @@ TEST_F(PoolTest, GrowsWhenEveryCubeIsInUseAndKeepsTheNewCube) {
 
 TEST_F(PoolTest, AHandedOutCubeIsSetUpActiveAndWhereItWasAskedFor) {
     engine::GameObject* parent = engine::GameObject::Create("Parent");
-    Cube* cube = s.Pool().GetCubeFromPool({1, 2, 3}, engine::QuatFromEulerDegrees({0, 90, 0}), &parent->GetTransform(), 256, true);
+    Cube* cube =
+        s.Pool().GetCubeFromPool({1, 2, 3}, engine::QuatFromEulerDegrees({0, 90, 0}), &parent->GetTransform(), 256, true);
     EXPECT_TRUE(cube->Owner().ActiveInHierarchy());
     EXPECT_EQ(cube->GetTransform().Parent(), &parent->GetTransform());
     EXPECT_NEAR(glm::distance(cube->GetTransform().Position(), engine::Vec3(1, 2, 3)), 0, 1e-5);

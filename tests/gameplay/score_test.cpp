@@ -4,10 +4,10 @@
 #include "engine/core/resources.h"
 #include "engine/core/world.h"
 #include "engine/physics/contact.h"
+#include "engine/render/text_label_3d.h"
 #include "engine/ui/text.h"
 #include "gameplay/plus_score.h"
 #include "gameplay/score.h"
-#include "engine/render/text_label_3d.h"
 #include "progress/config_keys.h"
 #include "progress/game_data_manager.h"
 

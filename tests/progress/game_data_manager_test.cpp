@@ -49,9 +49,9 @@ TEST(GameConfigValue, ReadsEveryStoredKindWithTheGeneralConversions) {
         std::string asString;
     };
     const std::vector<Case> cases = {
-        {true, 1, true, "True"},       {false, 0, false, "False"},  {int64_t{7}, 7, true, "7"},
-        {int64_t{0}, 0, false, "0"},   {"12", 12, true, "12"},      {"abc", 0, false, "abc"},
-        {2.9, 2, true, "2.9"},         {nullptr, 0, false, ""},     {int64_t{1} << 40, INT32_MAX, true, "1099511627776"},
+        {true, 1, true, "True"},     {false, 0, false, "False"}, {int64_t{7}, 7, true, "7"},
+        {int64_t{0}, 0, false, "0"}, {"12", 12, true, "12"},     {"abc", 0, false, "abc"},
+        {2.9, 2, true, "2.9"},       {nullptr, 0, false, ""},    {int64_t{1} << 40, INT32_MAX, true, "1099511627776"},
     };
     for (const Case& c : cases) {
         const GameConfig config("key", c.value);

@@ -21,9 +21,9 @@ using nlohmann::json;
 using testing::Answer;
 using testing::TestServer;
 
-const json kConfig = json::parse(
-    R"({"Collection":{"PlayerData":{"SkinIDs":[0],"CurrentSkinID":0,"Exp":40,)"
-    R"("BoosterDatas":[{"BoosterType":0,"BoosterAmount":2}],"GameConfigs":[{"Key":"currentEnergy","Value":3}]}}})");
+const json kConfig =
+    json::parse(R"({"Collection":{"PlayerData":{"SkinIDs":[0],"CurrentSkinID":0,"Exp":40,)"
+                R"("BoosterDatas":[{"BoosterType":0,"BoosterAmount":2}],"GameConfigs":[{"Key":"currentEnergy","Value":3}]}}})");
 
 void ExpectRefusal(const Answer& answer, int status, const std::string& message_part, const std::string& what = "") {
     EXPECT_EQ(answer.status, status) << what << ": " << answer.text;
@@ -44,12 +44,13 @@ TEST(server_api, HealthAnswersServerTimeAndItsDate) {
     Answer health = server.Get("/health?4711");
     ASSERT_EQ(health.status, 200);
     EXPECT_EQ(health.body.at("success"), true);
-    const auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const auto now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     const std::int64_t timestamp = health.body.at("timestamp").get<std::int64_t>();
     EXPECT_NEAR(static_cast<double>(timestamp), static_cast<double>(now), 5.0);
     EXPECT_EQ(health.body.at("date").get<std::string>(), FormatDate(timestamp));
-    EXPECT_TRUE(std::regex_match(health.body.at("date").get<std::string>(),
-                                 std::regex(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}Z)")));
+    EXPECT_TRUE(
+        std::regex_match(health.body.at("date").get<std::string>(), std::regex(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}Z)")));
     EXPECT_EQ(FormatDate(1700000000), "2023-11-14T22:13:20Z");
 }
 
@@ -185,23 +186,35 @@ TEST(server_api, RefusedJoinsChangeNothing) {
          "too far"},
         {"timestamp 0 after a failed time call", token, server.SignatureHeaders("0"), good_body, "application/json", 403,
          "too far"},
-        {"wrong signature", token,
-         {{"x-zenko-request-timestamp", now_text}, {"x-zenko-signature", HmacSha256Hex("wrong-secret", now_text)}}, good_body,
-         "application/json", 403, "does not match"},
-        {"signature of another timestamp", token,
+        {"wrong signature",
+         token,
+         {{"x-zenko-request-timestamp", now_text}, {"x-zenko-signature", HmacSha256Hex("wrong-secret", now_text)}},
+         good_body,
+         "application/json",
+         403,
+         "does not match"},
+        {"signature of another timestamp",
+         token,
          {{"x-zenko-request-timestamp", now_text}, {"x-zenko-signature", HmacSha256Hex(server.Secret(), stale_text)}},
-         good_body, "application/json", 403, "does not match"},
-        {"no signature", token, {{"x-zenko-request-timestamp", now_text}}, good_body, "application/json", 403,
+         good_body,
+         "application/json",
+         403,
+         "does not match"},
+        {"no signature",
+         token,
+         {{"x-zenko-request-timestamp", now_text}},
+         good_body,
+         "application/json",
+         403,
          "missing x-zenko-signature"},
         {"no timestamp", token, {}, good_body, "application/json", 403, "missing x-zenko-request-timestamp"},
-        {"unknown token", "tfa_" + std::string(64, 'f'), signed_now, good_body, "application/json", 401,
-         "unknown access token"},
+        {"unknown token", "tfa_" + std::string(64, 'f'), signed_now, good_body, "application/json", 401, "unknown access token"},
         {"malformed JSON", token, signed_now, R"({"coin":999,"config":)", "application/json", 400, "not valid JSON"},
         {"JSON array", token, signed_now, "[1,2]", "application/json", 400, "must be a JSON object"},
         {"too deep", token, signed_now, R"({"coin":1,"config":)" + deep + "}", "application/json", 400, "nests deeper"},
         {"empty body", token, signed_now, "", "application/json", 400, "empty"},
-        {"oversized body", token, signed_now,
-         json{{"coin", 999}, {"config", std::string(100 * 1024, 'x')}}.dump(), "application/json", 413, "larger than"},
+        {"oversized body", token, signed_now, json{{"coin", 999}, {"config", std::string(100 * 1024, 'x')}}.dump(),
+         "application/json", 413, "larger than"},
         {"not JSON content type", token, signed_now, good_body, "text/plain", 415, "Content-Type"},
         {"missing coin", token, signed_now, R"({"config":{}})", "application/json", 400, "missing member \"coin\""},
         {"negative coin", token, signed_now, R"({"coin":-5,"config":{}})", "application/json", 400, "\"coin\" must be from"},
@@ -274,7 +287,8 @@ TEST(server_api, GameItemsArePagedSortedAndFiltered) {
     EXPECT_EQ(page.body.at("result").at(0).at("name"), "x2 Thunder");
     EXPECT_EQ(page.body.at("result").at(0).at("amount"), "15");
 
-    Answer second = server.Send("POST", "/game_item", R"({"pageNumber":2,"pageSize":2,"sortField":"id","sortOrder":"asc","filter":null})", token);
+    Answer second = server.Send("POST", "/game_item",
+                                R"({"pageNumber":2,"pageSize":2,"sortField":"id","sortOrder":"asc","filter":null})", token);
     ASSERT_EQ(second.status, 200);
     ASSERT_EQ(second.body.at("result").size(), 1u);
     EXPECT_EQ(second.body.at("result").at(0).at("id"), 3);
@@ -301,8 +315,10 @@ TEST(server_api, FindGameItemAnswersOneItem) {
     const std::string token = server.AddPlayer("ada");
     Answer item = server.Get("/game_item/1", token);
     ASSERT_EQ(item.status, 200);
-    EXPECT_EQ(item.body.at("result"),
-              json::parse(R"({"name":"x2 Bomb","description":"Two bomb boosters","id":1,"amount":"5","slug":"x2-bomb","value":2,"active":true})"));
+    EXPECT_EQ(
+        item.body.at("result"),
+        json::parse(
+            R"({"name":"x2 Bomb","description":"Two bomb boosters","id":1,"amount":"5","slug":"x2-bomb","value":2,"active":true})"));
     ExpectRefusal(server.Get("/game_item/999", token), 404, "unknown game item");
 }
 
@@ -373,7 +389,8 @@ TEST(server_api, ClockOffsetMovesServerTimeAndTheSignatureWindow) {
 
 TEST(server_api, ClockOffsetOptionIsAppliedAtStart) {
     TestServer server([](ServerOptions& o) { o.clock_offset = 3600; });
-    const auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const auto now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     EXPECT_NEAR(static_cast<double>(server.ServerTime() - now), 3600.0, 5.0);
 }
 
@@ -403,7 +420,7 @@ TEST(server_api, InjectedFaultsAnswerAsAsked) {
 TEST(server_api, FaultCountAndPathLimitWhatIsHit) {
     TestServer server;
     ASSERT_EQ(server.Send("POST", "/dev/faults", R"({"action":"error","path_prefix":"/authenticate","count":1})").status, 200);
-    EXPECT_EQ(server.Get("/health").status, 200);  // other path
+    EXPECT_EQ(server.Get("/health").status, 200);           // other path
     EXPECT_EQ(server.Get("/authenticate/me").status, 500);  // the one counted hit
     EXPECT_EQ(server.Get("/authenticate/me").status, 401);  // back to normal
     EXPECT_EQ(server.Get("/dev/faults").body.at("faults").at("action"), "none");

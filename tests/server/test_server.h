@@ -17,7 +17,7 @@ namespace twofold_server::testing {
 std::filesystem::path MakeTempDir();
 
 struct Answer {
-    int status = 0;  // 0 when no answer arrived (connection failed or cut)
+    int status = 0;       // 0 when no answer arrived (connection failed or cut)
     nlohmann::json body;  // discarded (is_discarded()) when the body is not JSON
     std::string text;
 };

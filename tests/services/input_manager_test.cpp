@@ -59,10 +59,10 @@ TEST_F(InputManagerTest, ADragEndsWithTheSwipeOfItsLongerAxis) {
         SwipeType expected;
     };
     const Case cases[] = {
-        {{300, 120}, SwipeType::Right}, {{-100, 110}, SwipeType::Left}, {{110, 300}, SwipeType::Up},
-        {{110, -100}, SwipeType::Down}, {{130, 130}, SwipeType::None},
-        {{160, 40}, SwipeType::Down},   // both sizes 60: equal sizes count as vertical
-        {{150, 100}, SwipeType::None},  // exactly the distance is not more than it
+        {{300, 120}, SwipeType::Right}, {{-100, 110}, SwipeType::Left},
+        {{110, 300}, SwipeType::Up},    {{110, -100}, SwipeType::Down},
+        {{130, 130}, SwipeType::None},  {{160, 40}, SwipeType::Down},  // both sizes 60: equal sizes count as vertical
+        {{150, 100}, SwipeType::None},                                 // exactly the distance is not more than it
     };
     for (const Case& c : cases) {
         swipes.clear();

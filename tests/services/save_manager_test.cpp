@@ -66,8 +66,8 @@ TEST_F(SaveManagerTest, ABoardCubeIsStoredInTheGamesExactTextAndReadsBack) {
 }
 
 TEST_F(SaveManagerTest, StoredFloatsReadBackToTheSame32BitValues) {
-    const float values[] = {0.1f, 1.0f / 3.0f, -2.5e-7f, 16777217.0f, 3.4028235e38f,
-                            std::numeric_limits<float>::denorm_min(), -0.0f, 123456.789f};
+    const float values[] = {0.1f,  1.0f / 3.0f, -2.5e-7f, 16777217.0f, 3.4028235e38f, std::numeric_limits<float>::denorm_min(),
+                            -0.0f, 123456.789f};
     CubeRecord cube;
     std::vector<CubeRecord> cubes;
     for (float v : values) {

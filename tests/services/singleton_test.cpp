@@ -18,9 +18,7 @@ protected:
         engine::SceneManager::LoadScene("Menu");
         h.Frame();
     }
-    static bool Survives(const engine::GameObject& object) {
-        return engine::World::Current().SurvivesSceneLoads(&object);
-    }
+    static bool Survives(const engine::GameObject& object) { return engine::World::Current().SurvivesSceneLoads(&object); }
 };
 
 TEST_F(SingletonTest, InstanceAskedTwiceWithoutAComponentCreatesOneSurvivingObjectNamedAfterTheType) {

@@ -2,10 +2,10 @@
 
 #include "level_flow_support.h"
 
-#include "engine/core/resources.h"
-#include "engine/core/time.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/animator_controller.h"
+#include "engine/core/resources.h"
+#include "engine/core/time.h"
 
 #include <string>
 #include <vector>

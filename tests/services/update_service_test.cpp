@@ -193,7 +193,7 @@ TEST_F(UpdateServiceTest, ARepeatingActionRunsAtMostOncePerFrameAndFirstAfterOne
         {0.01f, 10, 10},  // shorter than a frame: once per frame
         {0.5f, 29, 0},    // not yet one period
         {0.5f, 32, 1},
-        {0.5f, 65, 2},    // the overshoot is dropped, so runs stay a full period apart
+        {0.5f, 65, 2},  // the overshoot is dropped, so runs stay a full period apart
     };
     for (const Case& c : cases) {
         Recorder r;
@@ -211,8 +211,8 @@ TEST_F(UpdateServiceTest, AnActionThatRemovesOtherEntriesLosesNoneAndTheRestWait
         Recorder* victim;
         void Run() { service->RemoveActionToExecute(victim->TickCallback(), false); }
     } canceller{service, &a};
-    service->AddActionToExecuteInSeconds(a.TickCallback(), 5.0f);   // position 0, cancelled below
-    service->AddActionToExecuteInSeconds(b.TickCallback(), 0.0f);   // position 1
+    service->AddActionToExecuteInSeconds(a.TickCallback(), 5.0f);  // position 0, cancelled below
+    service->AddActionToExecuteInSeconds(b.TickCallback(), 0.0f);  // position 1
     service->AddActionToExecuteInSeconds(engine::Callback<>::Bind(&canceller, &Canceller::Run), 0.0f);  // position 2
     service->AddActionToRepeat(b.TockCallback(), 0.001f);
 

@@ -26,7 +26,7 @@ struct ShapePart {
     Collider* collider = nullptr;
     Vec3 position{0, 0, 0};  // in the body's frame, metres
     Quat rotation{1, 0, 0, 0};
-    Vec3 scale{1, 1, 1};     // positive scale baked into the shape
+    Vec3 scale{1, 1, 1};  // positive scale baked into the shape
     bool operator==(const ShapePart&) const = default;
 };
 
@@ -38,20 +38,20 @@ struct PhysicsBody {
     };
 
     Kind kind = Kind::Static;
-    GameObject* object = nullptr;        // whose Transform the body follows
-    Rigidbody* rigidbody = nullptr;      // Rigid: the owner; Trigger: the body it moves with, if any
-    std::vector<Collider*> colliders;    // Static/Trigger: exactly one; Rigid: in hierarchy order
-    std::vector<ShapePart> parts;        // as the shape was built
+    GameObject* object = nullptr;      // whose Transform the body follows
+    Rigidbody* rigidbody = nullptr;    // Rigid: the owner; Trigger: the body it moves with, if any
+    std::vector<Collider*> colliders;  // Static/Trigger: exactly one; Rigid: in hierarchy order
+    std::vector<ShapePart> parts;      // as the shape was built
     std::unique_ptr<btCollisionShape> shape;
     std::vector<std::unique_ptr<btCollisionShape>> childShapes;
     std::unique_ptr<btRigidBody> native;
     bool inWorld = false;
-    bool retired = false;                // its object is being destroyed: out of the world for good
-    Vec3 syncedPosition{0, 0, 0};        // the Transform's world pose when it and the body last agreed
+    bool retired = false;          // its object is being destroyed: out of the world for good
+    Vec3 syncedPosition{0, 0, 0};  // the Transform's world pose when it and the body last agreed
     Quat syncedRotation{1, 0, 0, 0};
-    Vec3 preStepVelocity{0, 0, 0};       // linear velocity just before the current step
-    bool activeBeforeStep = false;       // awake when the step began (a body may fall asleep during it)
-    bool movedByTarget = false;          // kinematic: a MovePosition/MoveRotation was applied this step
+    Vec3 preStepVelocity{0, 0, 0};  // linear velocity just before the current step
+    bool activeBeforeStep = false;  // awake when the step began (a body may fall asleep during it)
+    bool movedByTarget = false;     // kinematic: a MovePosition/MoveRotation was applied this step
     // Combine modes of this body's surface, for the friction and restitution callbacks.
     int frictionCombine = 0;
     int bounceCombine = 0;

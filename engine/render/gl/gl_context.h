@@ -96,6 +96,7 @@ private:
 };
 
 // Appends the two triangles of a quad given by corners in counter-clockwise order from bottom-left.
-void AppendQuad(std::vector<DynamicVertex>& out, const Vec3 corners[4], const Color& color, Vec2 uvMin = {0, 0}, Vec2 uvMax = {1, 1});
+void AppendQuad(std::vector<DynamicVertex>& out, const Vec3 corners[4], const Color& color, Vec2 uvMin = {0, 0},
+                Vec2 uvMax = {1, 1});
 
 }  // namespace engine::gl

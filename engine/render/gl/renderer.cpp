@@ -56,8 +56,8 @@ bool Renderer::Impl::Init(std::string& error) {
         glBindTexture(GL_TEXTURE_2D, shadowTexture);
         // A 16-bit step is 1/65535 of the light's depth range, a hundredth of the lit shader's bias,
         // and it takes half the memory of 24-bit depth (which drivers store in 32 bits).
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, settings.shadowMapSize, settings.shadowMapSize, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_SHORT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, settings.shadowMapSize, settings.shadowMapSize, 0,
+                     GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -208,7 +208,8 @@ Image Renderer::ReadFrame(Vec2 drawableSize) const {
     // GL gives the bottom row first; images keep the top row first.
     const size_t stride = static_cast<size_t>(width) * 4;
     for (int y = 0; y < height; ++y)
-        std::memcpy(image.rgba.data() + static_cast<size_t>(y) * stride, rows.data() + static_cast<size_t>(height - 1 - y) * stride, stride);
+        std::memcpy(image.rgba.data() + static_cast<size_t>(y) * stride,
+                    rows.data() + static_cast<size_t>(height - 1 - y) * stride, stride);
     for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
     return image;
 }

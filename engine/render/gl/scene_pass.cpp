@@ -60,10 +60,18 @@ void ExpandBounds(const Mat4& toSpace, const Mat4& model, const Mesh& mesh, Vec3
 
 void SetMaterial(gl::Program& p, const Material& m, gl::TextureCache& textures) {
     switch (m.Kind()) {
-        case ShaderKind::Lit: p.Set("uMode", 0); break;
-        case ShaderKind::Unlit: p.Set("uMode", 1); break;
-        case ShaderKind::Gradient: p.Set("uMode", 2); break;
-        case ShaderKind::Sprite: p.Set("uMode", 3); break;
+        case ShaderKind::Lit:
+            p.Set("uMode", 0);
+            break;
+        case ShaderKind::Unlit:
+            p.Set("uMode", 1);
+            break;
+        case ShaderKind::Gradient:
+            p.Set("uMode", 2);
+            break;
+        case ShaderKind::Sprite:
+            p.Set("uMode", 3);
+            break;
     }
     const bool hasTop = m.HasProperty("_ColorTop");
     const Color main = m.HasProperty("_Color") ? m.GetColor("_Color") : Color{1, 1, 1, 1};
@@ -111,7 +119,8 @@ void Renderer::Impl::RenderShadowMap() {
     if (!anyCaster) return;
     const float margin = 0.5f;
     // Left-handed light space: depth is +z.
-    const Mat4 projection = glm::orthoLH_NO(lo.x - margin, hi.x + margin, lo.y - margin, hi.y + margin, lo.z - margin, hi.z + margin);
+    const Mat4 projection =
+        glm::orthoLH_NO(lo.x - margin, hi.x + margin, lo.y - margin, hi.y + margin, lo.z - margin, hi.z + margin);
     lightViewProj = projection * lightView;
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
@@ -213,7 +222,8 @@ void Renderer::Impl::RenderScene(int width, int height) {
             Color c = ps->ColorOf(p);
             c.a = 1;
             lit.Set("uColor", c);
-            const Mat4 model = glm::scale(glm::rotate(glm::translate(Mat4(1.0f), p.position), glm::radians(p.spin * p.age), p.spinAxis), Vec3(size));
+            const Mat4 model = glm::scale(
+                glm::rotate(glm::translate(Mat4(1.0f), p.position), glm::radians(p.spin * p.age), p.spinAxis), Vec3(size));
             DrawMesh(lit, meshes, particleCube, model);
             ++stats.drawCalls;
             ++stats.particles;
@@ -245,8 +255,8 @@ void Renderer::Impl::RenderScene(int width, int height) {
         const float x0 = label->align == TextAlign::Left ? 0 : label->align == TextAlign::Right ? -w : -w / 2;
         const float y0 = label->valign == TextVAlign::Bottom ? 0 : label->valign == TextVAlign::Top ? -h : -h / 2;
         const Mat4 m = label->GetTransform().LocalToWorld();
-        const Vec3 corners[4] = {Vec3(m * Vec4(x0, y0, 0, 1)), Vec3(m * Vec4(x0 + w, y0, 0, 1)), Vec3(m * Vec4(x0 + w, y0 + h, 0, 1)),
-                                 Vec3(m * Vec4(x0, y0 + h, 0, 1))};
+        const Vec3 corners[4] = {Vec3(m * Vec4(x0, y0, 0, 1)), Vec3(m * Vec4(x0 + w, y0, 0, 1)),
+                                 Vec3(m * Vec4(x0 + w, y0 + h, 0, 1)), Vec3(m * Vec4(x0, y0 + h, 0, 1))};
         gl::AppendQuad(labelBatches[text->texture], corners, label->color);
         ++stats.labels;
     }
@@ -266,7 +276,8 @@ void Renderer::Impl::RenderScene(int width, int height) {
     };
     std::vector<Blended> queue;
     for (MeshRenderer* m : blended) queue.push_back({0, glm::distance(cameraPos, m->GetTransform().Position()), m, nullptr});
-    for (SpriteRenderer* s : frame.sprites) queue.push_back({s->sortingOrder, glm::distance(cameraPos, s->GetTransform().Position()), nullptr, s});
+    for (SpriteRenderer* s : frame.sprites)
+        queue.push_back({s->sortingOrder, glm::distance(cameraPos, s->GetTransform().Position()), nullptr, s});
     std::stable_sort(queue.begin(), queue.end(), [](const Blended& a, const Blended& b) {
         return a.order != b.order ? a.order < b.order : a.distance > b.distance;
     });
@@ -341,7 +352,8 @@ void Renderer::Impl::RenderScene(int width, int height) {
             const Vec3 toCamera = cameraPos - points[i].position;
             Vec3 side = glm::cross(along, toCamera);
             side = glm::length(side) > 1e-6f ? glm::normalize(side) : camRight;
-            const float age = trail->time > 0 ? std::clamp(static_cast<float>((now - points[i].time) / trail->time), 0.0f, 1.0f) : 1.0f;
+            const float age =
+                trail->time > 0 ? std::clamp(static_cast<float>((now - points[i].time) / trail->time), 0.0f, 1.0f) : 1.0f;
             const float width = trail->startWidth + (trail->endWidth - trail->startWidth) * age;
             left = points[i].position - side * (width * 0.5f);
             right = points[i].position + side * (width * 0.5f);

@@ -45,8 +45,10 @@ void Renderer::Impl::RenderUI(int width, int height) {
             glScissor(x, y, static_cast<int>(std::ceil(cmd.clipMax.x)) - x, static_cast<int>(std::ceil(cmd.clipMax.y)) - y);
         }
         if (clip != scissor) {
-            if (clip) glEnable(GL_SCISSOR_TEST);
-            else glDisable(GL_SCISSOR_TEST);
+            if (clip)
+                glEnable(GL_SCISSOR_TEST);
+            else
+                glDisable(GL_SCISSOR_TEST);
             scissor = clip;
         }
         quad.clear();
@@ -65,8 +67,12 @@ void Renderer::Impl::RenderUI(int width, int height) {
             const gl::FontCache::Text* text = fonts.Get(cmd.font, pixels, cmd.text, false);
             if (!text) continue;
             const float w = static_cast<float>(text->width), h = static_cast<float>(text->height);
-            float x = cmd.align == TextAlign::Left ? cmd.min.x : cmd.align == TextAlign::Right ? cmd.max.x - w : (cmd.min.x + cmd.max.x - w) * 0.5f;
-            float y = cmd.valign == TextVAlign::Top ? cmd.max.y - h : cmd.valign == TextVAlign::Bottom ? cmd.min.y : (cmd.min.y + cmd.max.y - h) * 0.5f;
+            float x = cmd.align == TextAlign::Left    ? cmd.min.x
+                      : cmd.align == TextAlign::Right ? cmd.max.x - w
+                                                      : (cmd.min.x + cmd.max.x - w) * 0.5f;
+            float y = cmd.valign == TextVAlign::Top      ? cmd.max.y - h
+                      : cmd.valign == TextVAlign::Bottom ? cmd.min.y
+                                                         : (cmd.min.y + cmd.max.y - h) * 0.5f;
             if (cmd.rotationDegrees == 0) x = std::round(x), y = std::round(y);  // whole pixels keep glyphs sharp
             sprite.Set("uFill", 0);
             sprite.Set("uCorner", 0.0f);

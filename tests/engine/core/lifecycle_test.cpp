@@ -77,7 +77,8 @@ TEST_F(Lifecycle, DeactivatingAParentDisablesChildrenAndDestroyCallsDisableThenD
     EXPECT_EQ(calls, (std::vector<std::string>{"c.enable"})) << "nothing is destroyed before the end of the frame";
     calls.clear();
     h.Frame();
-    EXPECT_EQ(calls, (std::vector<std::string>{"c.disable", "c.destroy"})) << "an object on its way out gets no more frame callbacks";
+    EXPECT_EQ(calls, (std::vector<std::string>{"c.disable", "c.destroy"}))
+        << "an object on its way out gets no more frame callbacks";
 }
 
 TEST_F(Lifecycle, ComponentCreatedDuringUpdateStartsNextFrame) {

@@ -1,5 +1,5 @@
-#include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/core/game_object.h"
 #include "engine/testing/test_harness.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,8 @@ TEST(SceneManager, LoadsByNameOrIndexAtTheEndOfTheFrameAndAnnouncesIt) {
     SceneManager::Register("Login", [](Scene&) { GameObject::Create("LoginRoot"); });
     SceneManager::Register("Menu", [](Scene&) { GameObject::Create("MenuRoot"); });
     std::vector<std::string> loaded;
-    SceneManager::SceneLoaded().Add(Callback<Scene*, LoadSceneMode>::Make<void>(nullptr, "t", [&](Scene* s, LoadSceneMode) { loaded.push_back(s->Name()); }));
+    SceneManager::SceneLoaded().Add(
+        Callback<Scene*, LoadSceneMode>::Make<void>(nullptr, "t", [&](Scene* s, LoadSceneMode) { loaded.push_back(s->Name()); }));
 
     SceneManager::LoadScene(1);
     EXPECT_TRUE(loaded.empty());

@@ -9,7 +9,7 @@ TEST_F(ContactTest, ATouchReachesEveryComponentOfBothObjectsOnceWhileTheyStayInT
     GameObject* floor = Floor();
     GameObject* box = Box("Box", {0, 1.0f, 0});
     box->AddComponent<Recorder>();  // a second receiver on the same object
-    h.Frames(150);                   // falls, lands and rests for about 2.5 s
+    h.Frames(150);                  // falls, lands and rests for about 2.5 s
 
     ASSERT_EQ(Rec(floor).contacts.size(), 1u);
     for (Recorder* r : box->GetComponents<Recorder>()) ASSERT_EQ(r->contacts.size(), 1u);
@@ -93,19 +93,27 @@ TEST_P(ContactCallbackTest, ChangingBodiesInsideAContactCallbackIsSafe) {
 
 INSTANTIATE_TEST_SUITE_P(
     Actions, ContactCallbackTest,
-    ::testing::Values(
-        CallbackCase{"DestroyOwnObject", [](Recorder& r, const Contact&) { GameObject::Destroy(&r.Owner()); }, 2},
-        CallbackCase{"DestroyTheOtherObject", [](Recorder&, const Contact& c) { GameObject::Destroy(c.otherObject); }, 1},
-        CallbackCase{"DeactivateOwnObject", [](Recorder& r, const Contact&) { r.Owner().SetActive(false); }, 2},
-        CallbackCase{"SwitchToKinematicWithoutDetection", [](Recorder&, const Contact& c) {
-                         c.rigidbody->SetKinematic(true);
-                         c.rigidbody->SetDetectCollisions(false);
-                     }, 2},
-        CallbackCase{"DestroyOwnRigidbodyAndCollider", [](Recorder&, const Contact& c) {
-                         Component::Destroy(c.rigidbody);
-                         Component::Destroy(c.collider);
-                     }, 2},
-        CallbackCase{"TeleportOwnObject", [](Recorder& r, const Contact&) { r.GetTransform().SetPosition({r.GetTransform().Position().x, 5, 0}); }, 2}),
+    ::testing::Values(CallbackCase{"DestroyOwnObject", [](Recorder& r, const Contact&) { GameObject::Destroy(&r.Owner()); }, 2},
+                      CallbackCase{"DestroyTheOtherObject",
+                                   [](Recorder&, const Contact& c) { GameObject::Destroy(c.otherObject); }, 1},
+                      CallbackCase{"DeactivateOwnObject", [](Recorder& r, const Contact&) { r.Owner().SetActive(false); }, 2},
+                      CallbackCase{"SwitchToKinematicWithoutDetection",
+                                   [](Recorder&, const Contact& c) {
+                                       c.rigidbody->SetKinematic(true);
+                                       c.rigidbody->SetDetectCollisions(false);
+                                   },
+                                   2},
+                      CallbackCase{"DestroyOwnRigidbodyAndCollider",
+                                   [](Recorder&, const Contact& c) {
+                                       Component::Destroy(c.rigidbody);
+                                       Component::Destroy(c.collider);
+                                   },
+                                   2},
+                      CallbackCase{"TeleportOwnObject",
+                                   [](Recorder& r, const Contact&) {
+                                       r.GetTransform().SetPosition({r.GetTransform().Position().x, 5, 0});
+                                   },
+                                   2}),
     [](const ::testing::TestParamInfo<CallbackCase>& info) { return info.param.name; });
 
 TEST_F(ContactTest, ABodyDestroyedInItsOwnCallbackLeavesTheWorldAtTheEndOfTheFrame) {

@@ -16,7 +16,8 @@ std::vector<float> RunPile() {
     std::vector<GameObject*> boxes;
     for (int i = 0; i < 20; ++i) {
         GameObject* o = GameObject::Create("Box");
-        o->GetTransform().SetPosition({static_cast<float>(i % 5) * 0.7f - 1.4f, 1.0f + static_cast<float>(i / 5) * 1.1f, 0.1f * static_cast<float>(i % 3)});
+        o->GetTransform().SetPosition(
+            {static_cast<float>(i % 5) * 0.7f - 1.4f, 1.0f + static_cast<float>(i / 5) * 1.1f, 0.1f * static_cast<float>(i % 3)});
         o->GetTransform().SetEulerAngles({static_cast<float>(i) * 13.0f, static_cast<float>(i) * 7.0f, 0});
         o->AddComponent<BoxCollider>();
         auto* rb = o->AddComponent<Rigidbody>();

@@ -148,14 +148,15 @@ TEST_P(ConstraintTest, FrozenAxesDoNotMove) {
     EXPECT_EQ(p.x == 0, GetParam().expectedVelocity.x == 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Axes, ConstraintTest,
-    ::testing::Values(ConstraintCase{"None", RigidbodyConstraints::None, {1, 1, 1}},
-                      ConstraintCase{"PositionX", RigidbodyConstraints::FreezePositionX, {0, 1, 1}},
-                      ConstraintCase{"PositionXZAndRotation",
-                                     RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezePositionZ | RigidbodyConstraints::FreezeRotation,
-                                     {0, 1, 0}}),
-    [](const ::testing::TestParamInfo<ConstraintCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Axes, ConstraintTest,
+                         ::testing::Values(ConstraintCase{"None", RigidbodyConstraints::None, {1, 1, 1}},
+                                           ConstraintCase{"PositionX", RigidbodyConstraints::FreezePositionX, {0, 1, 1}},
+                                           ConstraintCase{"PositionXZAndRotation",
+                                                          RigidbodyConstraints::FreezePositionX |
+                                                              RigidbodyConstraints::FreezePositionZ |
+                                                              RigidbodyConstraints::FreezeRotation,
+                                                          {0, 1, 0}}),
+                         [](const ::testing::TestParamInfo<ConstraintCase>& info) { return info.param.name; });
 
 TEST_F(RigidbodyTest, AKinematicBodyMovedByMovePositionPushesADynamicOne) {
     Physics::SetGravity({0, 0, 0});

@@ -75,8 +75,10 @@ TEST(Material, TransparencyFollowsKindAndAlpha) {
         float alpha;
         bool transparent;
     };
-    const Case cases[] = {
-        {ShaderKind::Lit, 1.0f, false}, {ShaderKind::Lit, 0.5f, true}, {ShaderKind::Unlit, 1.0f, false}, {ShaderKind::Sprite, 1.0f, true}};
+    const Case cases[] = {{ShaderKind::Lit, 1.0f, false},
+                          {ShaderKind::Lit, 0.5f, true},
+                          {ShaderKind::Unlit, 1.0f, false},
+                          {ShaderKind::Sprite, 1.0f, true}};
     for (const Case& c : cases) {
         Material m(c.kind, {1, 1, 1, c.alpha});
         EXPECT_EQ(m.IsTransparent(), c.transparent) << static_cast<int>(c.kind) << " alpha " << c.alpha;

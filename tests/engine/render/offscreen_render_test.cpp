@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <string>
 #include <unistd.h>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 using namespace engine;
 
@@ -110,7 +110,10 @@ TEST_P(OffscreenRender, BoxCastsItsShadowOnTheBoardAwayFromTheLight) {
     testscene::AddLight();
     testscene::AddBoard();
     auto material = Material::Create(ShaderKind::Lit, testscene::kBoxColor);
-    GameObject::Create("Box")->AddComponent<MeshRenderer>(Mesh::Box({1, 1, 1}, 0.12f, 3), material)->GetTransform().SetPosition({0, 0.5f, 3});
+    GameObject::Create("Box")
+        ->AddComponent<MeshRenderer>(Mesh::Box({1, 1, 1}, 0.12f, 3), material)
+        ->GetTransform()
+        .SetPosition({0, 0.5f, 3});
     const Image frame = RenderFrame();
     auto brightness = [&](Vec3 world) {
         const Vec3 p = camera->WorldToScreenPoint(world);

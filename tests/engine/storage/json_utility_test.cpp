@@ -38,7 +38,8 @@ TEST(JsonUtility, FloatsReadBackToTheSame32BitValue) {
 }
 
 TEST(JsonUtility, WrongShapeIsAParseError) {
-    for (const char* bad : {"{\"Items\":[{\"number\":\"x\"}]}", "[1,2]", "{\"Items\":[1,", "not json", "{\"Items\":[{\"position\":5}]}"}) {
+    for (const char* bad :
+         {"{\"Items\":[{\"number\":\"x\"}]}", "[1,2]", "{\"Items\":[1,", "not json", "{\"Items\":[{\"position\":5}]}"}) {
         EXPECT_THROW(JsonUtility::FromJson<Wrapper<Sample>>(bad), JsonShapeError) << bad;
     }
 }

@@ -93,7 +93,8 @@ TEST_F(ButtonTest, TurningInteractionOffDuringAHoldEndsIt) {
 }
 
 TEST_F(ButtonTest, ClickOnAButtonDestroyedByAnEarlierHandlerIsSafe) {
-    button->onClick.Add(Callback<>::Make(static_cast<Object*>(nullptr), "destroy", [this] { GameObject::Destroy(&button->Owner()); }));
+    button->onClick.Add(
+        Callback<>::Make(static_cast<Object*>(nullptr), "destroy", [this] { GameObject::Destroy(&button->Owner()); }));
     h.Tap({200, 150});
     h.Tap({200, 150});
     EXPECT_EQ(clicks, 1);

@@ -22,9 +22,18 @@ protected:
     Log log;
 
     Recorder* Record(Component* on) { return on->Owner().AddComponent<Recorder>(log); }
-    void Press(Vec2 p) { h.PointerDown(p); h.Frame(); }
-    void MoveTo(Vec2 p) { h.PointerMove(p); h.Frame(); }
-    void Release(Vec2 p) { h.PointerUp(p); h.Frame(); }
+    void Press(Vec2 p) {
+        h.PointerDown(p);
+        h.Frame();
+    }
+    void MoveTo(Vec2 p) {
+        h.PointerMove(p);
+        h.Frame();
+    }
+    void Release(Vec2 p) {
+        h.PointerUp(p);
+        h.Frame();
+    }
 };
 
 TEST_F(EventSystemTest, TheHarnessInstallsTheEventSystem) {
@@ -103,7 +112,8 @@ TEST_F(EventSystemTest, InputSurfaceCatchesPressesOverTheWholeScreen) {
     Record(MakeImage("PauseButton", root, {440, 860}, {100, 100}));
     h.Tap({270, 300});
     h.Tap({500, 900});
-    EXPECT_EQ(log, (Log{"Surface:down", "Surface:up", "Surface:click", "PauseButton:down", "PauseButton:up", "PauseButton:click"}));
+    EXPECT_EQ(log,
+              (Log{"Surface:down", "Surface:up", "Surface:click", "PauseButton:down", "PauseButton:up", "PauseButton:click"}));
 }
 
 TEST_F(EventSystemTest, MoveBelowTheDragThresholdStartsNoDrag) {
@@ -175,7 +185,8 @@ TEST_F(EventSystemTest, PointersAreTrackedById) {
     h.Frame();
     h.PointerUp({400, 200}, 1);
     h.Frame();
-    EXPECT_EQ(log, (Log{"Left:down", "Right:down", "Right:begin", "Right:drag", "Left:up", "Left:click", "Right:up", "Right:end"}));
+    EXPECT_EQ(log,
+              (Log{"Left:down", "Right:down", "Right:begin", "Right:drag", "Left:up", "Left:click", "Right:up", "Right:end"}));
     EXPECT_FALSE(EventSystem::Current()->IsPointerDown(0));
     EXPECT_FALSE(EventSystem::Current()->IsPointerDown(1));
 }

@@ -28,7 +28,8 @@ TEST(GridLayoutTest, PlacesActiveChildrenRowByRowFromTheTopLeftAndFitsItsHeight)
     h.Frame();
 
     // Panel: top-left of the 540 x 960 screen; rows of 50 with 5 between, columns of 100 with 10 between.
-    const UIRect expected[] = {{{7, 907}, {107, 957}}, {}, {{117, 907}, {217, 957}}, {{7, 852}, {107, 902}}, {{117, 852}, {217, 902}}};
+    const UIRect expected[] = {
+        {{7, 907}, {107, 957}}, {}, {{117, 907}, {217, 957}}, {{7, 852}, {107, 902}}, {{117, 852}, {217, 902}}};
     for (int i : {0, 2, 3, 4}) {
         const UIRect r = cells[static_cast<size_t>(i)]->ScreenRect();
         EXPECT_NEAR(r.min.x, expected[i].min.x, 1e-3f) << i;

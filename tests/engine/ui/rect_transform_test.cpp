@@ -45,15 +45,42 @@ TEST_P(RectLayoutTest, ScreenRectComesFromAnchorsPivotAndSizeUnderCanvasScaling)
 INSTANTIATE_TEST_SUITE_P(
     Cases, RectLayoutTest,
     ::testing::Values(
-        LayoutCase{"CentredPoint", {1080, 1920}, 0, {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {100, 50}, {0, 0}, {{440, 910}, {640, 1010}}},
+        LayoutCase{
+            "CentredPoint", {1080, 1920}, 0, {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {100, 50}, {0, 0}, {{440, 910}, {640, 1010}}},
         LayoutCase{"BottomLeftOffset", {1080, 1920}, 0, {0, 0}, {0, 0}, {0, 0}, {100, 100}, {10, 20}, {{20, 40}, {220, 240}}},
         LayoutCase{"TopRightInset", {1080, 1920}, 0, {1, 1}, {1, 1}, {1, 1}, {100, 40}, {-10, -10}, {{860, 1820}, {1060, 1900}}},
-        LayoutCase{"StretchWithMargin", {1080, 1920}, 0, {0, 0}, {1, 1}, {.5f, .5f}, {-20, -20}, {0, 0}, {{20, 20}, {1060, 1900}}},
+        LayoutCase{
+            "StretchWithMargin", {1080, 1920}, 0, {0, 0}, {1, 1}, {.5f, .5f}, {-20, -20}, {0, 0}, {{20, 20}, {1060, 1900}}},
         LayoutCase{"TopBar", {1080, 1920}, 0, {0, 1}, {1, 1}, {.5f, 1}, {0, 120}, {0, 0}, {{0, 1680}, {1080, 1920}}},
-        LayoutCase{"PivotTopLeftAtCentre", {1080, 1920}, 0, {.5f, .5f}, {.5f, .5f}, {0, 1}, {100, 100}, {0, 0}, {{540, 760}, {740, 960}}},
-        LayoutCase{"TallScreenMatchWidthTopBar", {1080, 2400}, 0, {0, 1}, {1, 1}, {.5f, 1}, {0, 120}, {0, 0}, {{0, 2160}, {1080, 2400}}},
-        LayoutCase{"TallScreenMatchHeightTopBar", {1080, 2400}, 1, {0, 1}, {1, 1}, {.5f, 1}, {0, 120}, {0, 0}, {{0, 2100}, {1080, 2400}}},
-        LayoutCase{"TallScreenMatchHeightCentred", {1080, 2400}, 1, {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {100, 50}, {0, 0}, {{415, 1137.5f}, {665, 1262.5f}}}),
+        LayoutCase{"PivotTopLeftAtCentre",
+                   {1080, 1920},
+                   0,
+                   {.5f, .5f},
+                   {.5f, .5f},
+                   {0, 1},
+                   {100, 100},
+                   {0, 0},
+                   {{540, 760}, {740, 960}}},
+        LayoutCase{
+            "TallScreenMatchWidthTopBar", {1080, 2400}, 0, {0, 1}, {1, 1}, {.5f, 1}, {0, 120}, {0, 0}, {{0, 2160}, {1080, 2400}}},
+        LayoutCase{"TallScreenMatchHeightTopBar",
+                   {1080, 2400},
+                   1,
+                   {0, 1},
+                   {1, 1},
+                   {.5f, 1},
+                   {0, 120},
+                   {0, 0},
+                   {{0, 2100}, {1080, 2400}}},
+        LayoutCase{"TallScreenMatchHeightCentred",
+                   {1080, 2400},
+                   1,
+                   {.5f, .5f},
+                   {.5f, .5f},
+                   {.5f, .5f},
+                   {100, 50},
+                   {0, 0},
+                   {{415, 1137.5f}, {665, 1262.5f}}}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
 class RectTransformTest : public ::testing::Test {

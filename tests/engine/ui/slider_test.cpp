@@ -25,7 +25,8 @@ protected:
         slider->handleRect = handle;
         slider->minValue = 0;
         slider->maxValue = 100;
-        slider->onValueChanged.Add(Callback<float>::Make(static_cast<Object*>(nullptr), "note", [this](float v) { changes.push_back(v); }));
+        slider->onValueChanged.Add(
+            Callback<float>::Make(static_cast<Object*>(nullptr), "note", [this](float v) { changes.push_back(v); }));
     }
 
     engine::testing::Harness h;

@@ -21,7 +21,8 @@ UIImage* Named(const std::string& name, Transform& parent, Vec2 position = {0, 0
 
 Names DrawnNames() {
     Names out;
-    for (const UIDrawCommand& c : UIDrawQueue::Get().commands) out.push_back(c.kind == UIDrawCommand::Kind::Text ? c.text : c.sprite);
+    for (const UIDrawCommand& c : UIDrawQueue::Get().commands)
+        out.push_back(c.kind == UIDrawCommand::Kind::Text ? c.text : c.sprite);
     return out;
 }
 

@@ -98,17 +98,33 @@ TEST_P(HttpClientWire, SendsMethodTargetBodyAndExactlyTheGivenHeadersInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Methods, HttpClientWire,
-    ::testing::Values(
-        WireCase{"GetWithQueryAndEmptyHeader", HttpMethod::Get, "GET", "/authenticate/me?4711",
-                 {{"accept", "application/json"}, {"Authorization", "Bearer abc"}, {"X-Empty", ""}}, "ignored", ""},
-        WireCase{"PostKeepsUnsortedOrder", HttpMethod::Post, "POST", "/game/join/twofold",
-                 {{"x-zeta", "1"}, {"accept", "application/json"}, {"Content-Type", "application/json"}, {"Authorization", "Bearer t"}},
-                 "{\"coin\":1}", "{\"coin\":1}"},
-        // Larger than the size at which transports like to ask for "100 Continue" first.
-        WireCase{"PutWithLargeBody", HttpMethod::Put, "PUT", "/game/update/twofold",
-                 {{"accept", "application/json"}, {"Authorization", "Bearer t"}, {"Content-Type", "application/json"}},
-                 std::string(5000, 'x'), std::string(5000, 'x')},
-        WireCase{"PostWithoutHeaders", HttpMethod::Post, "POST", "/nft/list", {}, "", ""}),
+    ::testing::Values(WireCase{"GetWithQueryAndEmptyHeader",
+                               HttpMethod::Get,
+                               "GET",
+                               "/authenticate/me?4711",
+                               {{"accept", "application/json"}, {"Authorization", "Bearer abc"}, {"X-Empty", ""}},
+                               "ignored",
+                               ""},
+                      WireCase{"PostKeepsUnsortedOrder",
+                               HttpMethod::Post,
+                               "POST",
+                               "/game/join/twofold",
+                               {{"x-zeta", "1"},
+                                {"accept", "application/json"},
+                                {"Content-Type", "application/json"},
+                                {"Authorization", "Bearer t"}},
+                               "{\"coin\":1}",
+                               "{\"coin\":1}"},
+                      // Larger than the size at which transports like to ask for "100 Continue" first.
+                      WireCase{
+                          "PutWithLargeBody",
+                          HttpMethod::Put,
+                          "PUT",
+                          "/game/update/twofold",
+                          {{"accept", "application/json"}, {"Authorization", "Bearer t"}, {"Content-Type", "application/json"}},
+                          std::string(5000, 'x'),
+                          std::string(5000, 'x')},
+                      WireCase{"PostWithoutHeaders", HttpMethod::Post, "POST", "/nft/list", {}, "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HttpClient, FinishedResponseCarriesStatusReasonBodyAndHeaders) {
@@ -174,8 +190,9 @@ TEST_P(HttpClientTransportFailure, EndsOnceWithErrorAndAMessage) {
         r.drop = true;
         return r;
     });
-    const std::string url = GetParam().refuse ? "http://127.0.0.1:" + std::to_string(testsupport::UnusedLoopbackPort()) + "/health"
-                                              : server.BaseUrl() + "/health";
+    const std::string url = GetParam().refuse
+                                ? "http://127.0.0.1:" + std::to_string(testsupport::UnusedLoopbackPort()) + "/health"
+                                : server.BaseUrl() + "/health";
     HttpClient client;
     Outcome o;
     client.Send(Get(url), Record(o));
@@ -334,7 +351,9 @@ TEST_P(HttpClientTls, VerifiesThePeerAndTheHost) {
     const auto files = testsupport::MakeSelfSignedCert(folder.Path(), "server", c.certifiedAddress);
     httplib::SSLServer server(files.certificate.c_str(), files.privateKey.c_str());
     ASSERT_TRUE(server.is_valid());
-    server.Get("/health", [](const httplib::Request&, httplib::Response& res) { res.set_content("{\"success\":true}", "application/json"); });
+    server.Get("/health", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("{\"success\":true}", "application/json");
+    });
     const int port = server.bind_to_any_port("127.0.0.1");
     std::thread serving([&] { server.listen_after_bind(); });
 
@@ -357,11 +376,10 @@ TEST_P(HttpClientTls, VerifiesThePeerAndTheHost) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Certificates, HttpClientTls,
-    ::testing::Values(TlsCase{"TrustedThroughCaFile", "127.0.0.1", true, HttpState::Finished},
-                      TlsCase{"SelfSignedNotTrusted", "127.0.0.1", false, HttpState::Error},
-                      TlsCase{"TrustedButForAnotherAddress", "127.0.0.2", true, HttpState::Error}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Certificates, HttpClientTls,
+                         ::testing::Values(TlsCase{"TrustedThroughCaFile", "127.0.0.1", true, HttpState::Finished},
+                                           TlsCase{"SelfSignedNotTrusted", "127.0.0.1", false, HttpState::Error},
+                                           TlsCase{"TrustedButForAnotherAddress", "127.0.0.2", true, HttpState::Error}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -5,10 +5,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <strings.h>
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
-#include <strings.h>
 
 namespace testsupport {
 namespace {
@@ -52,7 +52,8 @@ std::string StubRequest::Header(const std::string& name) const {
 }
 
 bool StubRequest::HasHeader(const std::string& name) const {
-    return std::any_of(headers.begin(), headers.end(), [&](const auto& h) { return ::strcasecmp(h.name.c_str(), name.c_str()) == 0; });
+    return std::any_of(headers.begin(), headers.end(),
+                       [&](const auto& h) { return ::strcasecmp(h.name.c_str(), name.c_str()) == 0; });
 }
 
 LoopbackServer::LoopbackServer(Handler h) : handler(std::move(h)) {
@@ -116,7 +117,10 @@ void LoopbackServer::Serve(int fd, int connectionNumber) {
     while (open && !stopping) {
         size_t headerEnd;
         while ((headerEnd = buffer.find("\r\n\r\n")) == std::string::npos) {
-            if (!readMore()) { open = false; break; }
+            if (!readMore()) {
+                open = false;
+                break;
+            }
         }
         if (!open) break;
 
@@ -143,7 +147,10 @@ void LoopbackServer::Serve(int fd, int connectionNumber) {
         }
         buffer.erase(0, headerEnd + 4);
         while (buffer.size() < contentLength) {
-            if (!readMore()) { open = false; break; }
+            if (!readMore()) {
+                open = false;
+                break;
+            }
         }
         if (!open) break;
         req.body = buffer.substr(0, contentLength);

@@ -20,7 +20,7 @@ struct StubRequest {
     std::string target;                         // path and query as sent
     std::vector<platform::HttpHeader> headers;  // wire order, names as sent
     std::string body;
-    int connection = 0;                         // 1-based number of the connection it came on
+    int connection = 0;  // 1-based number of the connection it came on
 
     // Value of the first header with this name (case-insensitive); empty when absent.
     std::string Header(const std::string& name) const;
@@ -32,8 +32,8 @@ struct StubReply {
     std::string reason = "OK";
     std::vector<platform::HttpHeader> headers;
     std::string body;
-    bool drop = false;                       // close the connection without answering
-    std::chrono::milliseconds delay{0};      // wait this long before answering (cut short when the server stops)
+    bool drop = false;                   // close the connection without answering
+    std::chrono::milliseconds delay{0};  // wait this long before answering (cut short when the server stops)
 };
 
 class LoopbackServer {

@@ -14,8 +14,12 @@
 namespace testsupport {
 namespace {
 
-template <auto Free> struct Deleter {
-    template <typename T> void operator()(T* p) const { Free(p); }
+template <auto Free>
+struct Deleter {
+    template <typename T>
+    void operator()(T* p) const {
+        Free(p);
+    }
 };
 
 void WritePem(const std::filesystem::path& path, const std::function<int(FILE*)>& write) {
@@ -43,7 +47,8 @@ CertFiles MakeSelfSignedCert(const std::filesystem::path& folder, const std::str
     X509V3_set_ctx_nodb(&ctx);
     X509V3_set_ctx(&ctx, cert.get(), cert.get(), nullptr, nullptr, 0);
     const std::string san = "IP:" + ipAddress;
-    for (auto [nid, value] : {std::pair{NID_subject_alt_name, san.c_str()}, std::pair{NID_basic_constraints, "critical,CA:TRUE"}}) {
+    for (auto [nid, value] :
+         {std::pair{NID_subject_alt_name, san.c_str()}, std::pair{NID_basic_constraints, "critical,CA:TRUE"}}) {
         X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
         if (!ext) throw std::runtime_error("bad certificate extension");
         X509_add_ext(cert.get(), ext, -1);
@@ -53,7 +58,8 @@ CertFiles MakeSelfSignedCert(const std::filesystem::path& folder, const std::str
 
     CertFiles files{folder / (stem + "-cert.pem"), folder / (stem + "-key.pem")};
     WritePem(files.certificate, [&](FILE* f) { return PEM_write_X509(f, cert.get()); });
-    WritePem(files.privateKey, [&](FILE* f) { return PEM_write_PrivateKey(f, key.get(), nullptr, nullptr, 0, nullptr, nullptr); });
+    WritePem(files.privateKey,
+             [&](FILE* f) { return PEM_write_PrivateKey(f, key.get(), nullptr, nullptr, 0, nullptr, nullptr); });
     return files;
 }
 

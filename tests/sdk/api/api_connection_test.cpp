@@ -72,9 +72,8 @@ protected:
     }
     // Answers health with the fixed timestamp and everything else with `answer`.
     void Serve(std::function<StubReply(const StubRequest&)> answer) {
-        server = std::make_unique<LoopbackServer>([answer = std::move(answer)](const StubRequest& r) {
-            return IsHealth(r) ? HealthAnswer() : answer(r);
-        });
+        server = std::make_unique<LoopbackServer>(
+            [answer = std::move(answer)](const StubRequest& r) { return IsHealth(r) ? HealthAnswer() : answer(r); });
         ApiConnection::Configure(server->BaseUrl() + "/", kSecret);
     }
     std::vector<StubRequest> NonHealthRequests() const {
@@ -129,25 +128,37 @@ const std::vector<HttpHeader> kAuthorisedJson{
 INSTANTIATE_TEST_SUITE_P(
     All, ApiConnectionOperations,
     ::testing::Values(
-        OperationCase{"GetMe", [](auto cb) { ApiConnection::GetMe<UserResponse>(kToken, cb); }, "GET",
+        OperationCase{"GetMe",
+                      [](auto cb) { ApiConnection::GetMe<UserResponse>(kToken, cb); },
+                      "GET",
                       R"(/authenticate/me\?(\d|[1-9]\d{1,4}))",
-                      {{"accept", "application/json"}, {"Authorization", std::string("Bearer ") + kToken}}, ""},
-        OperationCase{"Refresh", [](auto cb) { ApiConnection::Refresh<UserResponse>(kRefreshToken, cb); }, "GET",
+                      {{"accept", "application/json"}, {"Authorization", std::string("Bearer ") + kToken}},
+                      ""},
+        OperationCase{"Refresh",
+                      [](auto cb) { ApiConnection::Refresh<UserResponse>(kRefreshToken, cb); },
+                      "GET",
                       R"(/authenticate/refresh)",
-                      {{"accept", "application/json"}, {"Authorization", std::string("Bearer ") + kRefreshToken}}, ""},
+                      {{"accept", "application/json"}, {"Authorization", std::string("Bearer ") + kRefreshToken}},
+                      ""},
         OperationCase{"ListNFTs",
-                      [](auto cb) { ApiConnection::ListNFTs<UserResponse>(ListRequest(1, 20, "rank", "desc", R"({"type":"skin"})"), kToken, cb); },
+                      [](auto cb) {
+                          ApiConnection::ListNFTs<UserResponse>(ListRequest(1, 20, "rank", "desc", R"({"type":"skin"})"), kToken,
+                                                                cb);
+                      },
                       "POST", R"(/nft/list)", kAuthorisedJson,
                       R"({"pageNumber":1,"pageSize":20,"sortField":"rank","sortOrder":"desc","filter":{"type":"skin"}})"},
         OperationCase{"UpdateTransaction",
                       [](auto cb) { ApiConnection::UpdateTransaction<UserResponse>(Transaction(5, 1), "twofold", kToken, cb); },
-                      "PUT", R"(/game/update/twofold)",
-                      {{"accept", "application/json"}, {"Authorization", std::string("Bearer ") + kToken}, {"Content-Type", "application/json"}},
+                      "PUT",
+                      R"(/game/update/twofold)",
+                      {{"accept", "application/json"},
+                       {"Authorization", std::string("Bearer ") + kToken},
+                       {"Content-Type", "application/json"}},
                       R"({"coin":5,"type":1})"},
-        OperationCase{"GameItemList",
-                      [](auto cb) { ApiConnection::GameItemList<UserResponse>(ListRequest(0, 5, "id", "asc", "{}"), kToken, cb); },
-                      "POST", R"(/game_item)", kAuthorisedJson,
-                      R"({"pageNumber":0,"pageSize":5,"sortField":"id","sortOrder":"asc","filter":{}})"},
+        OperationCase{
+            "GameItemList",
+            [](auto cb) { ApiConnection::GameItemList<UserResponse>(ListRequest(0, 5, "id", "asc", "{}"), kToken, cb); }, "POST",
+            R"(/game_item)", kAuthorisedJson, R"({"pageNumber":0,"pageSize":5,"sortField":"id","sortOrder":"asc","filter":{}})"},
         OperationCase{"FindGameItem", [](auto cb) { ApiConnection::FindGameItem<UserResponse>(42, kToken, cb); }, "GET",
                       R"(/game_item/42)", kAuthorisedJson, ""},
         OperationCase{"BuyGameItem", [](auto cb) { ApiConnection::BuyGameItem<UserResponse>(-7, kToken, cb); }, "GET",
@@ -233,8 +244,9 @@ TEST_F(ApiConnectionTest, ErrorStatusWithJsonBodyReachesTheCallerParsedAndIsLogg
     PollFor(calls);
     EXPECT_FALSE(got.success);
     EXPECT_EQ(got.message, "Token expired");
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
-                             "Request finished Successfully, but the server sent an error. Status Code: 401-Unauthorized Message: " + body));
+    EXPECT_TRUE(log.Contains(
+        engine::LogLevel::Warning,
+        "Request finished Successfully, but the server sent an error. Status Code: 401-Unauthorized Message: " + body));
 }
 
 TEST_F(ApiConnectionTest, NotModifiedIsNotLoggedAsAnError) {
@@ -247,9 +259,9 @@ TEST_F(ApiConnectionTest, NotModifiedIsNotLoggedAsAnError) {
 
 struct FailureCase {
     const char* name;
-    StubReply reply;                    // what the server does with the "me" request
+    StubReply reply;  // what the server does with the "me" request
     engine::LogLevel level;
-    const char* logged;                 // start of the expected log line; null: no warning or error at all
+    const char* logged;  // start of the expected log line; null: no warning or error at all
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }

@@ -16,9 +16,7 @@ using ZenkoSDK::DeploymentSettings;
 
 constexpr const char* kSecret = "0123456789abcdef0123456789abcdef";
 
-void Write(const std::filesystem::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+void Write(const std::filesystem::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 class DeploymentSettingsTest : public ::testing::Test {
 protected:
@@ -69,8 +67,8 @@ TEST_F(DeploymentSettingsTest, OptionalMembersDefaultWhenAbsent) {
 
 struct BadCase {
     const char* name;
-    std::string settings;      // JSON text; the secret file is "signing.secret" next to it
-    std::string secretFile;    // its content
+    std::string settings;    // JSON text; the secret file is "signing.secret" next to it
+    std::string secretFile;  // its content
     const char* errorMentions;
 };
 
@@ -98,10 +96,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadCase{"NotJson", "{baseUrl:", kSecret, "not a JSON object"},
         BadCase{"MissingBaseUrl", R"({"signingSecretFile":"signing.secret"})", kSecret, "\"baseUrl\""},
-        BadCase{"PlainHttpToARemoteHost", R"({"baseUrl":"http://api.twofold.test","signingSecretFile":"signing.secret"})", kSecret, "https"},
-        BadCase{"NotAWebAddress", R"({"baseUrl":"ftp://api.twofold.test","signingSecretFile":"signing.secret"})", kSecret, "https"},
+        BadCase{"PlainHttpToARemoteHost", R"({"baseUrl":"http://api.twofold.test","signingSecretFile":"signing.secret"})",
+                kSecret, "https"},
+        BadCase{"NotAWebAddress", R"({"baseUrl":"ftp://api.twofold.test","signingSecretFile":"signing.secret"})", kSecret,
+                "https"},
         BadCase{"MissingSecretFileKey", R"({"baseUrl":"https://api.twofold.test"})", kSecret, "\"signingSecretFile\""},
-        BadCase{"SecretFileAbsent", R"({"baseUrl":"https://api.twofold.test","signingSecretFile":"nope.secret"})", kSecret, "cannot read"},
+        BadCase{"SecretFileAbsent", R"({"baseUrl":"https://api.twofold.test","signingSecretFile":"nope.secret"})", kSecret,
+                "cannot read"},
         BadCase{"SecretUppercase", "{" + kGood + "}", "0123456789ABCDEF0123456789ABCDEF", "32 lowercase hexadecimal"},
         BadCase{"SecretTooShort", "{" + kGood + "}", "0123456789abcdef0123456789abcde", "found 31 characters"},
         BadCase{"SecretTooLong", "{" + kGood + "}", std::string(kSecret) + "0", "found 33 characters"},

@@ -37,7 +37,8 @@ protected:
     bool HandOverWhilePolling(DeepLinkRelay& relay, const std::string& url) {
         auto handOver = std::async(std::launch::async, [&] { return DeepLinkRelay::TryHandOver(dir, url); });
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (handOver.wait_for(std::chrono::seconds(0)) != std::future_status::ready && std::chrono::steady_clock::now() < deadline)
+        while (handOver.wait_for(std::chrono::seconds(0)) != std::future_status::ready &&
+               std::chrono::steady_clock::now() < deadline)
             relay.Poll();
         return handOver.get();
     }
@@ -61,7 +62,8 @@ TEST_F(DeepLinkRelayTest, TheSocketAndItsFolderAreTheOwnersAlone) {
     std::string error;
     auto relay = DeepLinkRelay::Listen(dir, error);
     ASSERT_TRUE(relay) << error;
-    struct stat folder {}, socket {};
+    struct stat folder {
+    }, socket{};
     ASSERT_EQ(::stat(DeepLinkRelay::SocketPath(dir).parent_path().c_str(), &folder), 0);
     ASSERT_EQ(::stat(DeepLinkRelay::SocketPath(dir).c_str(), &socket), 0);
     EXPECT_EQ(folder.st_mode & 0777, 0700u);

@@ -2,6 +2,7 @@
 // Every call goes through the shared HttpClient and is driven by Poll() the way the frame loop does it.
 #include "sdk/api/api_connection.h"
 
+#include "call_once.h"
 #include "engine/core/log.h"
 #include "platform/http/http_client.h"
 #include "sdk/records/envelope_records.h"
@@ -11,7 +12,6 @@
 #include "sdk/records/user_records.h"
 #include "tests/platform/support/poll_until.h"
 #include "tests/server/test_server.h"
-#include "call_once.h"
 
 #include "records.h"
 #include "signature.h"
@@ -82,7 +82,10 @@ protected:
         return token;
     }
 
-    template <typename T> T Call(const std::function<void(ApiConnection::Callback<T>)>& start) { return e2e::CallOnce<T>(start); }
+    template <typename T>
+    T Call(const std::function<void(ApiConnection::Callback<T>)>& start) {
+        return e2e::CallOnce<T>(start);
+    }
 
     UserResponse Me(const std::string& token) {
         UserResponse me = Call<UserResponse>([&](auto cb) { ApiConnection::GetMe<UserResponse>(token, cb); });
@@ -278,9 +281,8 @@ TEST_P(ClientTransactions, UpdateTransactionMovesTheBalanceOrIsRefusedWithoutCha
     }
     log.Clear();
 
-    const auto updated = Call<Response<UserGameResponse>>([&](auto cb) {
-        ApiConnection::UpdateTransaction<Response<UserGameResponse>>(c.transaction, "twofold", token, cb);
-    });
+    const auto updated = Call<Response<UserGameResponse>>(
+        [&](auto cb) { ApiConnection::UpdateTransaction<Response<UserGameResponse>>(c.transaction, "twofold", token, cb); });
 
     EXPECT_EQ(updated.success, c.success);
     if (c.success) {
@@ -300,27 +302,25 @@ TEST_P(ClientTransactions, UpdateTransactionMovesTheBalanceOrIsRefusedWithoutCha
     EXPECT_EQ(Me(token).user->coin, c.balanceAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ClientTransactions,
-    ::testing::Values(
-        TransactionCase{"Credit", true, Transaction(5, 1), true, "105", "105", nullptr},
-        TransactionCase{"Debit", true, Transaction(30, 2), true, "70", "70", nullptr},
-        TransactionCase{"DebitBeyondTheBalance", true, Transaction(101, 2), false, "insufficient balance", "100",
-                        "409-Conflict"},
-        TransactionCase{"NegativeCoin", true, Transaction(-5, 1), false, "\"coin\" must be from 0 to 2147483647", "100",
-                        "400-Bad Request"},
-        TransactionCase{"UnknownType", true, Transaction(5, 3), false, "\"type\" must be 1 (credit) or 2 (debit)", "100",
-                        "400-Bad Request"},
-        TransactionCase{"GameNotJoined", false, Transaction(5, 1), false, "the player has not joined \"twofold\"", "100",
-                        "404-Not Found"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ClientTransactions,
+                         ::testing::Values(TransactionCase{"Credit", true, Transaction(5, 1), true, "105", "105", nullptr},
+                                           TransactionCase{"Debit", true, Transaction(30, 2), true, "70", "70", nullptr},
+                                           TransactionCase{"DebitBeyondTheBalance", true, Transaction(101, 2), false,
+                                                           "insufficient balance", "100", "409-Conflict"},
+                                           TransactionCase{"NegativeCoin", true, Transaction(-5, 1), false,
+                                                           "\"coin\" must be from 0 to 2147483647", "100", "400-Bad Request"},
+                                           TransactionCase{"UnknownType", true, Transaction(5, 3), false,
+                                                           "\"type\" must be 1 (credit) or 2 (debit)", "100", "400-Bad Request"},
+                                           TransactionCase{"GameNotJoined", false, Transaction(5, 1), false,
+                                                           "the player has not joined \"twofold\"", "100", "404-Not Found"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ClientAgainstServer, GameItemsAreListedFoundAndBoughtAgainstTheBalance) {
     const std::string token = AddPlayer("ada", 20);
 
     const auto page = Call<ListResponse<GameItem>>([&](auto cb) {
-        ApiConnection::GameItemList<ListResponse<GameItem>>(ListRequest(1, 2, "id", "desc", R"({"game_slug":"twofold"})"),
-                                                            token, cb);
+        ApiConnection::GameItemList<ListResponse<GameItem>>(ListRequest(1, 2, "id", "desc", R"({"game_slug":"twofold"})"), token,
+                                                            cb);
     });
     ASSERT_TRUE(page.success) << page.message.value_or("");
     EXPECT_EQ(page.total_count, 3);
@@ -350,7 +350,8 @@ TEST_F(ClientAgainstServer, GameItemsAreListedFoundAndBoughtAgainstTheBalance) {
     EXPECT_EQ(tooDear.message, "insufficient balance");
     EXPECT_EQ(Me(token).user->coin, "5");
 
-    const auto missing = Call<Response<GameItem>>([&](auto cb) { ApiConnection::FindGameItem<Response<GameItem>>(99, token, cb); });
+    const auto missing =
+        Call<Response<GameItem>>([&](auto cb) { ApiConnection::FindGameItem<Response<GameItem>>(99, token, cb); });
     EXPECT_FALSE(missing.success);
     EXPECT_EQ(missing.message, "unknown game item");
 }
@@ -393,11 +394,10 @@ TEST_F(ClientAgainstServer, AJoinDroppedOnAReusedConnectionIsNotSentAgain) {
 
     EXPECT_FALSE(dropped.success || dropped.message || dropped.result);
     const auto logged = WarningsAndErrors();
-    const auto error = std::find_if(logged.begin(), logged.end(),
-                                    [](const engine::LogLine& l) { return l.level == engine::LogLevel::Error; });
+    const auto error =
+        std::find_if(logged.begin(), logged.end(), [](const engine::LogLine& l) { return l.level == engine::LogLevel::Error; });
     ASSERT_NE(error, logged.end());
-    EXPECT_EQ(error->text,
-              "Request Finished with Error! Server returned nothing (no headers, no data)\nEmpty reply from server");
+    EXPECT_EQ(error->text, "Request Finished with Error! Server returned nothing (no headers, no data)\nEmpty reply from server");
     const UserResponse me = Me(token);
     ASSERT_TRUE(me.user && me.user->games);
     EXPECT_TRUE(me.user->games->empty());
@@ -408,10 +408,10 @@ struct FaultCase {
     const char* name;
     json rule;  // body of POST /dev/faults
     bool success;
-    const char* message;             // the record's message; null: the empty record
+    const char* message;  // the record's message; null: the empty record
     engine::LogLevel level;
-    const char* logged;              // the one warning or error line; null: none at all
-    bool prefixOnly;                 // `logged` is the start of the line (the rest is the server's body)
+    const char* logged;  // the one warning or error line; null: none at all
+    bool prefixOnly;     // `logged` is the start of the line (the rest is the server's body)
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
@@ -456,10 +456,10 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"ConnectionDropped", json{{"action", "cut"}, {"path_prefix", "/authenticate/me"}}, false, nullptr,
                   engine::LogLevel::Error,
                   "Request Finished with Error! Server returned nothing (no headers, no data)\nEmpty reply from server", false},
-        FaultCase{"AnswerTooLate", json{{"delay_ms", 1500}, {"path_prefix", "/authenticate/me"}, {"count", 1}}, false,
-                  nullptr, engine::LogLevel::Error, "Processing the request Timed Out!", false},
-        FaultCase{"ServerError", json{{"action", "error"}, {"path_prefix", "/authenticate/me"}}, false,
-                  "injected server error", engine::LogLevel::Warning,
+        FaultCase{"AnswerTooLate", json{{"delay_ms", 1500}, {"path_prefix", "/authenticate/me"}, {"count", 1}}, false, nullptr,
+                  engine::LogLevel::Error, "Processing the request Timed Out!", false},
+        FaultCase{"ServerError", json{{"action", "error"}, {"path_prefix", "/authenticate/me"}}, false, "injected server error",
+                  engine::LogLevel::Warning,
                   "Request finished Successfully, but the server sent an error. Status Code: 500-Internal Server Error Message: ",
                   true}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -2,13 +2,13 @@
 // spawned without a shell, its URL read from the "listening on" line and its tokens from the admin commands.
 #include "sdk/api/api_connection.h"
 
+#include "call_once.h"
 #include "engine/core/log.h"
 #include "platform/http/http_client.h"
 #include "sdk/records/envelope_records.h"
 #include "sdk/records/user_records.h"
 #include "tests/platform/support/poll_until.h"
 #include "tests/server/test_server.h"
-#include "call_once.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -151,7 +151,10 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-    template <typename T> T Call(const std::function<void(ApiConnection::Callback<T>)>& start) { return e2e::CallOnce<T>(start); }
+    template <typename T>
+    T Call(const std::function<void(ApiConnection::Callback<T>)>& start) {
+        return e2e::CallOnce<T>(start);
+    }
 
     UserResponse Me(const std::string& token) {
         return Call<UserResponse>([&](auto cb) { ApiConnection::GetMe<UserResponse>(token, cb); });

@@ -48,10 +48,12 @@ protected:
         ZenkoSDK::ApiConnection::Configure(server.Server().Url(), server.Secret());
         engine::SceneManager::ClearBuildList();
         engine::SceneManager::Register("Login", BuildLoginScene);
-        engine::SceneManager::Register("Init", [](engine::Scene&) { engine::GameObject::Create("Init")->AddComponent<InitStandIn>(); });
+        engine::SceneManager::Register("Init",
+                                       [](engine::Scene&) { engine::GameObject::Create("Init")->AddComponent<InitStandIn>(); });
         engine::SceneManager::Register("Menu", [](engine::Scene&) { engine::GameObject::Create("Menu"); });
         engine::SceneManager::SceneLoaded().Add(engine::Callback<engine::Scene*, engine::LoadSceneMode>::Make(
-            static_cast<engine::Object*>(nullptr), "count", [this](engine::Scene* s, engine::LoadSceneMode) { ++loads[s->Name()]; }));
+            static_cast<engine::Object*>(nullptr), "count",
+            [this](engine::Scene* s, engine::LoadSceneMode) { ++loads[s->Name()]; }));
     }
 
     // Opens the game with `url` as the launcher would.

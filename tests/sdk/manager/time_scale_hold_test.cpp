@@ -11,9 +11,9 @@ using ZenkoSDK::TimeScaleHold;
 
 struct HoldCase {
     const char* name;
-    float before;                 // the game's time scale when the first popup shows
-    int holders;                  // popups up at once
-    float whileHeld;              // the time scale while they are all up
+    float before;     // the game's time scale when the first popup shows
+    int holders;      // popups up at once
+    float whileHeld;  // the time scale while they are all up
 };
 
 class TimeScaleHoldTest : public ::testing::TestWithParam<HoldCase> {

@@ -24,11 +24,12 @@ Confirmation Purchase(CurrencyType currency = CurrencyType::Coin, double amount 
 class PayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ZenkoSDKManager::Instance()->UpdateData.Add(engine::Callback<>::Make(static_cast<engine::Object*>(nullptr), "count",
-                                                                             [this] { ++updates; }));
+        ZenkoSDKManager::Instance()->UpdateData.Add(
+            engine::Callback<>::Make(static_cast<engine::Object*>(nullptr), "count", [this] { ++updates; }));
     }
     ConfirmationPopupV2* OpenV2() {
-        return ZenkoPay::ConfirmationPopup(Purchase(), [this] { ++cancels; }, [this] { ++confirms; });
+        return ZenkoPay::ConfirmationPopup(
+            Purchase(), [this] { ++cancels; }, [this] { ++confirms; });
     }
     bool Caption(engine::Handle<engine::Text>& caption, const char* text) {
         return caption->Owner().ActiveSelf() && caption->text == text;
@@ -127,11 +128,11 @@ TEST_F(PayTest, OpeningASecondPopupMakesItTheOneThatHearsTheOutcome) {
 class OlderPopupTest : public PayTest {
 protected:
     ConfirmationPopup* Open() {
-        auto* object = engine::Resources::Instantiate("ZenkoSDK/ConfirmationPopup",
-                                                      &ZenkoSDKManager::Instance()->Canvas()->GetTransform());
+        auto* object =
+            engine::Resources::Instantiate("ZenkoSDK/ConfirmationPopup", &ZenkoSDKManager::Instance()->Canvas()->GetTransform());
         auto* popup = object->GetComponent<ConfirmationPopup>();
-        popup->Init(Confirmation(ProcessType::Reward, "Daily gift", CurrencyType::XP, 50), [this] { ++cancels; },
-                    [this] { ++confirms; });
+        popup->Init(
+            Confirmation(ProcessType::Reward, "Daily gift", CurrencyType::XP, 50), [this] { ++cancels; }, [this] { ++confirms; });
         return popup;
     }
     bool Alive() { return !engine::FindAllComponents<ConfirmationPopup>(true).empty(); }

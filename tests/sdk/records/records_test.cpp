@@ -80,27 +80,26 @@ void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
 class RecordTextFields : public ::testing::TestWithParam<TextCase> {};
 
-TEST_P(RecordTextFields, TakeStringsAndNumbers) {
-    EXPECT_EQ(GetParam().read(GetParam().body), GetParam().expected);
-}
+TEST_P(RecordTextFields, TakeStringsAndNumbers) { EXPECT_EQ(GetParam().read(GetParam().body), GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(
     Amounts, RecordTextFields,
-    ::testing::Values(
-        TextCase{"UserCoinInteger", R"({"user":{"coin":120}})",
-                 [](std::string_view b) { return ParseRecord<UserResponse>(b).user->coin; }, "120"},
-        TextCase{"UserCoinNegative", R"({"user":{"coin":-3}})",
-                 [](std::string_view b) { return ParseRecord<UserResponse>(b).user->coin; }, "-3"},
-        TextCase{"UserCoinString", R"({"user":{"coin":"120.75"}})",
-                 [](std::string_view b) { return ParseRecord<UserResponse>(b).user->coin; }, "120.75"},
-        TextCase{"UserCoinNull", R"({"user":{"coin":null}})",
-                 [](std::string_view b) { return ParseRecord<UserResponse>(b).user->coin; }, std::nullopt},
-        TextCase{"GameResponseCoinFraction", R"({"result":{"coin":12.5}})",
-                 [](std::string_view b) { return ParseRecord<Response<UserGameResponse>>(b).result->coin; }, "12.5"},
-        TextCase{"GameItemAmount", R"({"result":[{"amount":40}]})",
-                 [](std::string_view b) { return ParseRecord<ListResponse<GameItem>>(b).result->front().amount; }, "40"},
-        TextCase{"CollectionFloorPrice", R"({"collection":{"floor_price":0.25}})",
-                 [](std::string_view b) { return ParseRecord<NFT>(b).collection->floor_price; }, "0.25"}),
+    ::testing::Values(TextCase{"UserCoinInteger", R"({"user":{"coin":120}})",
+                               [](std::string_view b) { return ParseRecord<UserResponse>(b).user->coin; }, "120"},
+                      TextCase{"UserCoinNegative", R"({"user":{"coin":-3}})",
+                               [](std::string_view b) { return ParseRecord<UserResponse>(b).user->coin; }, "-3"},
+                      TextCase{"UserCoinString", R"({"user":{"coin":"120.75"}})",
+                               [](std::string_view b) { return ParseRecord<UserResponse>(b).user->coin; }, "120.75"},
+                      TextCase{"UserCoinNull", R"({"user":{"coin":null}})",
+                               [](std::string_view b) { return ParseRecord<UserResponse>(b).user->coin; }, std::nullopt},
+                      TextCase{"GameResponseCoinFraction", R"({"result":{"coin":12.5}})",
+                               [](std::string_view b) { return ParseRecord<Response<UserGameResponse>>(b).result->coin; },
+                               "12.5"},
+                      TextCase{"GameItemAmount", R"({"result":[{"amount":40}]})",
+                               [](std::string_view b) { return ParseRecord<ListResponse<GameItem>>(b).result->front().amount; },
+                               "40"},
+                      TextCase{"CollectionFloorPrice", R"({"collection":{"floor_price":0.25}})",
+                               [](std::string_view b) { return ParseRecord<NFT>(b).collection->floor_price; }, "0.25"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Records, UnknownMembersAreIgnored) {
@@ -158,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Records, NullMembersLeaveFlagsAndNumbersAtDefaultsAndClearTexts) {
-    const auto r = ParseRecord<UserResponse>(R"({"success":null,"message":null,"user":{"id":null,"games":[{"game_slug":null}]}})");
+    const auto r =
+        ParseRecord<UserResponse>(R"({"success":null,"message":null,"user":{"id":null,"games":[{"game_slug":null}]}})");
     EXPECT_FALSE(r.success);
     EXPECT_FALSE(r.message.has_value());
     EXPECT_EQ(r.user->id, 0);
@@ -235,7 +235,8 @@ TEST_P(RequestBodies, AreCompactWithMembersInOrder) { EXPECT_EQ(GetParam().write
 INSTANTIATE_TEST_SUITE_P(
     Records, RequestBodies,
     ::testing::Values(
-        BodyCase{"JoinNegativeCoin", [] { return ToJsonBody(JoinGame(-15, R"({"b":[1,2]})")); }, R"({"coin":-15,"config":{"b":[1,2]}})"},
+        BodyCase{"JoinNegativeCoin", [] { return ToJsonBody(JoinGame(-15, R"({"b":[1,2]})")); },
+                 R"({"coin":-15,"config":{"b":[1,2]}})"},
         BodyCase{"JoinConfigThatIsNotJson", [] { return ToJsonBody(JoinGame(1, "{broken")); }, R"({"coin":1,"config":null})"},
         BodyCase{"JoinNestedDocument",
                  [] { return ToJsonBody(JoinGame(3, R"({ "Collection" : { "PlayerData" : { "coin" : 3 } } })")); },

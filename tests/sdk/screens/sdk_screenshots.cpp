@@ -1,6 +1,7 @@
 // Renders the login scene and the SDK popups offscreen and writes one PNG of each, for looking at
 // the layouts: sdk_screenshots OUTPUT_FOLDER (run with SDL_VIDEODRIVER=offscreen).
 #include "engine/core/game_object.h"
+#include "engine/core/resources.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/render/screenshot.h"
@@ -13,7 +14,6 @@
 #include "sdk/manager/zenko_sdk_manager.h"
 #include "sdk/pay/confirmation_popup.h"
 #include "sdk/pay/zenko_pay.h"
-#include "engine/core/resources.h"
 #include "tests/platform/support/loopback_server.h"
 #include "tests/sdk/support/sdk_harness.h"
 
@@ -71,24 +71,20 @@ int main(int argc, char** argv) {
         engine::Application::SetInternetReachability(engine::NetworkReachability::NotReachable);
         ProcessDeepLinkMngr::Instance()->CheckInternetConnection();
     });
-    ok &= Picture(out + "/status_maintenance.png", "", true, [] {
-        ZenkoSDKManager::Instance()->ShowStatusPopup(StatusTypes::Maintenance, {});
-    });
-    ok &= Picture(out + "/status_update.png", "", true, [] {
-        ZenkoSDKManager::Instance()->ShowStatusPopup(StatusTypes::UpdateGameVersion, {});
-    });
+    ok &= Picture(out + "/status_maintenance.png", "", true,
+                  [] { ZenkoSDKManager::Instance()->ShowStatusPopup(StatusTypes::Maintenance, {}); });
+    ok &= Picture(out + "/status_update.png", "", true,
+                  [] { ZenkoSDKManager::Instance()->ShowStatusPopup(StatusTypes::UpdateGameVersion, {}); });
     ok &= Picture(out + "/confirmation.png", "", true, [] { ZenkoPay::ConfirmationPopup(Bombs(), {}, {}); });
     ok &= Picture(out + "/confirmation_waiting.png", "", true, [] { ZenkoPay::ConfirmationPopup(Bombs(), {}, {})->Confirm(); });
     ok &= Picture(out + "/confirmation_older.png", "", true, [] {
-        auto* object = engine::Resources::Instantiate("ZenkoSDK/ConfirmationPopup",
-                                                      &ZenkoSDKManager::Instance()->Canvas()->GetTransform());
+        auto* object =
+            engine::Resources::Instantiate("ZenkoSDK/ConfirmationPopup", &ZenkoSDKManager::Instance()->Canvas()->GetTransform());
         object->GetComponent<ConfirmationPopup>()->Init(Bombs(), {}, {});
     });
-    ok &= Picture(out + "/result_success.png", "", true, [] {
-        ZenkoPay::TransactionResultPopup(TransactionResult(true, "Purchase complete"));
-    });
-    ok &= Picture(out + "/result_failure.png", "", true, [] {
-        ZenkoPay::TransactionResultPopup(TransactionResult(false, "Not enough coins"));
-    });
+    ok &= Picture(out + "/result_success.png", "", true,
+                  [] { ZenkoPay::TransactionResultPopup(TransactionResult(true, "Purchase complete")); });
+    ok &= Picture(out + "/result_failure.png", "", true,
+                  [] { ZenkoPay::TransactionResultPopup(TransactionResult(false, "Not enough coins")); });
     return ok ? 0 : 1;
 }
