@@ -2,6 +2,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/log.h"
+#include "engine/core/scene_instance.h"
 #include "engine/storage/key_value_store.h"
 
 #include <algorithm>
@@ -42,6 +43,7 @@ Engine::~Engine() {
     modules.clear();
     world.reset();
     store.reset();
+    detail::ResetSceneInstances();
     currentEngine = nullptr;
 }
 
