@@ -37,6 +37,9 @@ public:
     static Vec2 DrawableSize();
     // The GL version string of the context, empty without a window.
     static std::string GraphicsDescription();
+    // Blocks until the GPU has finished every frame sent so far (benchmarks time whole frames with it);
+    // nothing without a window.
+    static void Finish();
 };
 
 }  // namespace engine

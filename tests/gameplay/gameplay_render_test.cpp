@@ -16,8 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 using gameplay_test::SceneHarness;
 
@@ -32,6 +34,69 @@ namespace {
 std::string ShotPath(const char* name) {
     const char* dir = std::getenv("TWOFOLD_SCREENSHOT_DIR");
     return std::string(dir && *dir ? dir : ".") + "/" + name;
+}
+
+// How far a picture is from its reference image under tests/gameplay/reference/, both at half size (each
+// pixel the mean of 2 x 2, which keeps the files small and compares what a person sees rather than where
+// an edge's pixel steps fall): the share of pixels whose largest channel difference exceeds 24 levels of
+// 255 (a change a person notices on a flat face), and the mean difference over every channel.
+struct Difference {
+    double noticeableShare = 1;
+    double meanLevels = 255;
+};
+
+std::string ReferencePath(const char* name) { return std::string(TWOFOLD_ASSETS_DIR) + "/../tests/gameplay/reference/" + name; }
+
+engine::Image HalfSize(const engine::Image& image) {
+    engine::Image half(image.width / 2, image.height / 2);
+    for (int y = 0; y < half.height; ++y)
+        for (int x = 0; x < half.width; ++x)
+            for (size_t c = 0; c < 4; ++c) {
+                int sum = 0;
+                for (int dy = 0; dy < 2; ++dy)
+                    for (int dx = 0; dx < 2; ++dx)
+                        sum += image.rgba[(static_cast<size_t>(2 * y + dy) * static_cast<size_t>(image.width) +
+                                           static_cast<size_t>(2 * x + dx)) *
+                                              4 +
+                                          c];
+                half.rgba[(static_cast<size_t>(y) * static_cast<size_t>(half.width) + static_cast<size_t>(x)) * 4 + c] =
+                    static_cast<uint8_t>((sum + 2) / 4);
+            }
+    return half;
+}
+
+Difference CompareWithReference(const engine::Image& full, const char* name) {
+    const engine::Image image = HalfSize(full);
+    // TWOFOLD_WRITE_REFERENCE=1 renews the reference images from the build under test (only when the
+    // look is meant to change).
+    if (const char* renew = std::getenv("TWOFOLD_WRITE_REFERENCE"); renew && *renew == '1') {
+        std::string error;
+        EXPECT_TRUE(image.SavePng(ReferencePath(name), &error)) << error;
+    }
+    std::string error;
+    const auto reference = engine::Image::Load(ReferencePath(name), &error);
+    EXPECT_TRUE(reference) << error;
+    if (!reference || reference->width != image.width || reference->height != image.height) return {};
+    engine::Image diff(image.width, image.height);
+    size_t noticeable = 0;
+    double sum = 0;
+    for (size_t i = 0; i < image.rgba.size(); i += 4) {
+        int largest = 0;
+        for (size_t c = 0; c < 3; ++c) {
+            const int d = std::abs(int{image.rgba[i + c]} - int{reference->rgba[i + c]});
+            largest = std::max(largest, d);
+            sum += d;
+        }
+        if (largest > 24) ++noticeable;
+        for (size_t c = 0; c < 3; ++c) diff.rgba[i + c] = static_cast<uint8_t>(std::min(255, largest * 4));
+        diff.rgba[i + 3] = 255;
+    }
+    diff.SavePng(ShotPath((std::string("diff_") + name).c_str()));
+    const double pixels = static_cast<double>(image.rgba.size() / 4);
+    const Difference d{static_cast<double>(noticeable) / pixels, sum / (pixels * 3)};
+    std::printf("%s: %.3f%% of pixels differ noticeably, mean difference %.2f levels\n", name, d.noticeableShare * 100,
+                d.meanLevels);
+    return d;
 }
 
 float Distance(engine::Color a, engine::Color b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
@@ -102,5 +167,22 @@ TEST_F(RenderTest, TheStageEndPresentsTheWinningCubeBeforeTheCamera) {
     const engine::Color board = ColorPalletteManager::Instance()->ogPalette.topColor;
     EXPECT_LT(Distance(face, winner->MaterialColor()), Distance(face, board));
 }
+
+// The board as the game builds it looks as it did before the renderer was made cheaper: with a few cubes
+// (shadows falling on the open board) and with 40 (labels and shadows crowded together).
+class LooksLikeReference : public RenderTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LooksLikeReference, TheBoardLooksAsItsReferenceImage) {
+    s.FillBoard(GetParam());
+    if (!Draw()) GTEST_SKIP() << "no offscreen rendering here";
+    s.h.Frames(2);
+    const std::string name = "board_" + std::to_string(GetParam()) + ".png";
+    const engine::Image image = Capture(name.c_str());
+    ASSERT_FALSE(image.Empty());
+    const Difference d = CompareWithReference(image, name.c_str());
+    EXPECT_LT(d.noticeableShare, 0.01);
+    EXPECT_LT(d.meanLevels, 2.0);
+}
+INSTANTIATE_TEST_SUITE_P(Cubes, LooksLikeReference, ::testing::Values(5, 40));
 
 }  // namespace

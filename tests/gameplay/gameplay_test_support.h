@@ -55,6 +55,18 @@ public:
         Manager().AddCube(cube);
         return cube;
     }
+    // `count` full-size cubes resting in rows of five from the near end of the board, neighbours different
+    // so nothing merges, then `settleFrames` frames for them to settle (the launcher keeps its cube). The
+    // board of the gameplay frame benchmarks and the pictures compared with the reference images.
+    void FillBoard(int count, int settleFrames = 120) {
+        const int32_t numbers[] = {2, 4, 8, 16, 32, 64, 128, 256};
+        for (int i = 0; i < count; ++i) {
+            const int row = i / 5, lane = i % 5;
+            const int32_t n = numbers[(row * 3 + lane * 5) % 8];
+            Place(n, {-2.0f + static_cast<float>(lane), 0.5f, 3.0f + static_cast<float>(row) * 1.1f});
+        }
+        h.Frames(settleFrames);
+    }
     bool OnBoard(const Cube* cube) const {
         for (const auto& c : Manager().Cubes())
             if (c.Get() == cube) return true;
