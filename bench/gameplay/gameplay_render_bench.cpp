@@ -5,8 +5,6 @@
 // time of the whole process per frame (the software rasteriser's threads included) and of the main
 // thread alone (ms). No display is needed. Run on two cores with
 // `LP_NUM_THREADS=2 taskset -c 0,1 gameplay_render_bench`.
-#include "engine/core/resources.h"
-#include "engine/window/window.h"
 #include "tests/gameplay/gameplay_test_support.h"
 
 #include <benchmark/benchmark.h>
@@ -24,23 +22,13 @@ double CpuSeconds(clockid_t clock) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-engine::WindowSettings GameWindowSettings() {
-    engine::WindowSettings settings;
-    settings.surface = engine::WindowSurface::Offscreen;
-    if (auto json = engine::Resources::LoadJson("Datas/Window")) {
-        settings.msaaSamples = json->value("msaaSamples", settings.msaaSamples);
-        settings.shadowMapSize = json->value("shadowMapSize", settings.shadowMapSize);
-    }
-    return settings;
-}
-
 // Argument: the number of cubes on the board.
 void BM_GameplayRenderFrame(benchmark::State& state) {
     gameplay_test::SceneHarness s;
     s.Load();
     s.FillBoard(static_cast<int>(state.range(0)));  // settled headless: faster
     std::string error;
-    if (!engine::Window::Install(s.h.GetEngine(), GameWindowSettings(), &error)) {
+    if (!engine::Window::Install(s.h.GetEngine(), gameplay_test::GameWindowSettings(), &error)) {
         state.SkipWithError(error.c_str());
         return;
     }

@@ -108,6 +108,9 @@ protected:
     // the offscreen window joins for the frames that are drawn.
     bool Draw() {
         engine::WindowSettings settings;
+        return Draw(settings);
+    }
+    bool Draw(engine::WindowSettings settings) {
         settings.surface = engine::WindowSurface::Offscreen;
         std::string error;
         if (engine::Window::Install(s.h.GetEngine(), settings, &error)) return true;
@@ -174,7 +177,7 @@ class LooksLikeReference : public RenderTest, public ::testing::WithParamInterfa
 
 TEST_P(LooksLikeReference, TheBoardLooksAsItsReferenceImage) {
     s.FillBoard(GetParam());
-    if (!Draw()) GTEST_SKIP() << "no offscreen rendering here";
+    if (!Draw(gameplay_test::GameWindowSettings())) GTEST_SKIP() << "no offscreen rendering here";
     s.h.Frames(2);
     const std::string name = "board_" + std::to_string(GetParam()) + ".png";
     const engine::Image image = Capture(name.c_str());

@@ -1,8 +1,10 @@
 #pragma once
 // The Gameplay scene on a test harness: loaded, stepped and played through the input surface.
+#include "engine/core/resources.h"
 #include "engine/core/scene.h"
 #include "engine/storage/key_value_store.h"
 #include "engine/testing/test_harness.h"
+#include "engine/window/window.h"
 #include "gameplay/cube.h"
 #include "gameplay/gameplay_manager.h"
 #include "gameplay/player.h"
@@ -13,6 +15,17 @@
 #include <vector>
 
 namespace gameplay_test {
+
+// The window the game opens (multisampling and shadow map from assets/Datas/Window.json), offscreen.
+inline engine::WindowSettings GameWindowSettings() {
+    engine::WindowSettings settings;
+    settings.surface = engine::WindowSurface::Offscreen;
+    if (auto json = engine::Resources::LoadJson("Datas/Window")) {
+        settings.msaaSamples = json->value("msaaSamples", settings.msaaSamples);
+        settings.shadowMapSize = json->value("shadowMapSize", settings.shadowMapSize);
+    }
+    return settings;
+}
 
 // A harness with the Gameplay scene registered (at build index 3, after three empty scenes, as the app
 // lists it) and not yet loaded.
