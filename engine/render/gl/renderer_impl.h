@@ -53,13 +53,36 @@ struct Renderer::Impl {
         std::vector<TrailRenderer*> trails;
     } frame;
 
+    // What every 3D step needs of the camera.
+    struct SceneView {
+        Mat4 viewProj{1.0f};
+        Vec3 cameraPos{0};
+        Vec3 right{1, 0, 0}, up{0, 1, 0};  // the camera's axes in the world, for billboards
+    };
+    // World labels lie on surfaces (depth-tested) or float over everything (drawn last, no depth test).
+    enum class LabelLayer { OnSurfaces, OnTop };
+
     bool Init(std::string& error);
     void Release();
     void Gather();
     bool EnsureSceneTarget(int width, int height);
     void ResolveScene(int width, int height);
     void RenderShadowMap();
+    // The 3D scene into the bound target: the steps below, in this order.
     void RenderScene(int width, int height);
+    void ClearSceneTarget();
+    static SceneView ViewOf(const Camera& camera);
+    void UseLit(const SceneView& view);
+    // Draws the opaque meshes and returns the transparent ones for the blended step.
+    std::vector<MeshRenderer*> DrawOpaqueMeshes(const SceneView& view);
+    void DrawCubeParticles();
+    void DrawSky(const Camera& camera);
+    void UseSprite(const SceneView& view);
+    void DrawLabels(const SceneView& view, LabelLayer layer);
+    void DrawBlended(const SceneView& view, const std::vector<MeshRenderer*>& blendedMeshes);
+    void DrawSprite(const SceneView& view, const SpriteRenderer& sprite);
+    void DrawBillboardParticles(const SceneView& view);
+    void DrawTrails(const SceneView& view);
     void RenderUI(int width, int height);
 };
 
