@@ -149,6 +149,9 @@ void RegisterPlusScore() {
         auto* label = o->AddComponent<engine::TextLabel3D>("0+");
         label->fontSize = 0.7f;
         label->color = Color::FromHex(0xFFFFFF);
+        // Over everything and edged in dark: it reads on the cream wall, the pale board and inside cubes.
+        label->outline = Color{0.1f, 0.1f, 0.16f, 0.9f};
+        label->drawOnTop = true;
         auto* plus = o->AddComponent<PlusScore>();
         plus->scoreTxt = label;
         o->SetActive(true);

@@ -3,16 +3,20 @@
 #include "tests/gameplay/gameplay_test_support.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/resources.h"
 #include "engine/core/time.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/screenshot.h"
+#include "engine/render/text_label_3d.h"
 #include "engine/ui/canvas.h"
 #include "engine/window/window.h"
 #include "gameplay/autoplay/autoplayer.h"
 #include "gameplay/board.h"
 #include "gameplay/color_pallette_manager.h"
+#include "gameplay/plus_score.h"
 
 #include <gtest/gtest.h>
 
@@ -187,5 +191,104 @@ TEST_P(LooksLikeReference, TheBoardLooksAsItsReferenceImage) {
     EXPECT_LT(d.meanLevels, 2.0);
 }
 INSTANTIATE_TEST_SUITE_P(Cubes, LooksLikeReference, ::testing::Values(5, 40));
+
+// Where the white ink of a label lies in a square of the picture around (cx, cy): its centroid relative
+// to the square's centre, in pixels (x to the right, y up), and how many pixels are ink.
+struct Ink {
+    float x = 0, y = 0;
+    int pixels = 0;
+};
+Ink InkAround(const engine::Image& image, int cx, int cy, int half) {
+    Ink ink;
+    for (int y = cy - half; y < cy + half; ++y)
+        for (int x = cx - half; x < cx + half; ++x) {
+            const engine::Color c = image.Pixel(x, y);
+            if (c.r < 0.85f || c.g < 0.85f || c.b < 0.85f) continue;
+            ink.x += static_cast<float>(x - cx);
+            ink.y += static_cast<float>(y - cy);
+            ++ink.pixels;
+        }
+    if (ink.pixels > 0) ink.x /= static_cast<float>(ink.pixels), ink.y /= static_cast<float>(ink.pixels);
+    return ink;
+}
+
+// An upright cube (no rotation) seen straight on from outside each face, the face's up at the top of the
+// screen: the side faces with the world's up, the top and bottom faces with the board's forward (away
+// from the player) as up. Every face carries an "L", whose ink lies left of and below its centre only
+// when it reads upright (turned half round it lies right and above, mirrored it lies right).
+TEST_F(RenderTest, EveryFaceOfAnUprightCubeReadsUprightFromOutside) {
+    s.QuietBoard();
+    const engine::Vec3 centre{0, 30, 0};  // high above the board, against the sky
+    Cube* cube = s.Place(2, centre);
+    cube->Owner().GetComponent<engine::Rigidbody>()->SetKinematic(true);
+    for (auto& label : cube->numbers) label->SetText("L");
+    if (!Draw()) GTEST_SKIP() << "no offscreen rendering here";
+    struct View {
+        const char* face;
+        engine::Vec3 normal, up;
+    };
+    const View views[] = {
+        {"back (towards the player)", {0, 0, -1}, {0, 1, 0}},
+        {"front", {0, 0, 1}, {0, 1, 0}},
+        {"right", {1, 0, 0}, {0, 1, 0}},
+        {"left", {-1, 0, 0}, {0, 1, 0}},
+        {"top", {0, 1, 0}, {0, 0, 1}},
+        {"bottom", {0, -1, 0}, {0, 0, 1}},
+    };
+    // A camera of the test's own: the game's camera follows the board.
+    ASSERT_NE(engine::Camera::Main(), nullptr);
+    engine::Camera::Main()->Owner().SetActive(false);
+    engine::GameObject* eye = engine::GameObject::Create("Eye");
+    eye->SetTag("MainCamera");
+    engine::Camera* camera = eye->AddComponent<engine::Camera>();
+    for (const View& v : views) {
+        camera->GetTransform().SetPosition(cube->GetTransform().Position() + v.normal * 3.0f);
+        camera->GetTransform().SetRotation(engine::LookRotation(-v.normal, v.up));
+        const std::string file = "cube_face_" + std::string(v.face).substr(0, std::string(v.face).find(' ')) + ".png";
+        const engine::Image image = Capture(file.c_str());
+        ASSERT_FALSE(image.Empty());
+        const Ink ink = InkAround(image, image.width / 2, image.height / 2, image.width / 6);
+        EXPECT_GT(ink.pixels, 100) << v.face;
+        EXPECT_LT(ink.x, -2.0f) << v.face << ": the L's stroke is not on the left";
+        EXPECT_LT(ink.y, -2.0f) << v.face << ": the L's foot is not at the bottom";
+    }
+}
+
+// The floating points label where a merge happened, over the pale board and inside a cube (whose own
+// labels are blanked): it shows in white with a dark edge around it in both places.
+TEST_F(RenderTest, FloatingPointsLabelsReadOverThePaleBoardAndInsideCubes) {
+    s.QuietBoard();
+    Cube* cube = s.Place(2, {1.5f, 0.5f, 4});
+    for (auto& label : cube->numbers) label->SetText("");
+    const engine::Vec3 places[] = {{-1.2f, 0.35f, 2}, cube->GetTransform().Position()};
+    std::vector<engine::GameObject*> labels;
+    for (const engine::Vec3& at : places) {
+        engine::GameObject* o = engine::Resources::Instantiate("Gameplay/PlusScore", nullptr);
+        ASSERT_NE(o, nullptr);
+        o->GetComponent<PlusScore>()->riseSpeed = 0;
+        o->GetComponent<PlusScore>()->SetScore(64);
+        o->GetTransform().SetPosition(at);
+        labels.push_back(o);
+    }
+    if (!Draw()) GTEST_SKIP() << "no offscreen rendering here";
+    s.h.Frames(2);
+    const engine::Image image = Capture("gameplay_plus_score.png");
+    ASSERT_FALSE(image.Empty());
+    const float k = image.height / engine::Canvas::ScreenSize().y;
+    for (engine::GameObject* o : labels) {
+        const engine::Vec3 screen = engine::Camera::Main()->WorldToScreenPoint(o->GetTransform().Position());
+        const int cx = static_cast<int>(screen.x * k), cy = static_cast<int>(screen.y * k);
+        int white = 0, dark = 0;
+        for (int y = cy - 20; y < cy + 20; ++y)
+            for (int x = cx - 50; x < cx + 50; ++x) {
+                const engine::Color c = image.Pixel(x, y);
+                const float light = (c.r + c.g + c.b) / 3;
+                if (light > 0.97f) ++white;
+                if (light < 0.3f) ++dark;
+            }
+        EXPECT_GT(white, 80) << "no text at " << cx << "," << cy;
+        EXPECT_GT(dark, 80) << "no dark edge at " << cx << "," << cy;
+    }
+}
 
 }  // namespace
