@@ -107,6 +107,7 @@ int RunGame(const AppOptions& options) {
             window.msaaSamples = json->value("msaaSamples", window.msaaSamples);
             window.shadowMapSize = json->value("shadowMapSize", window.shadowMapSize);
             window.vsync = json->value("vsync", window.vsync);
+            window.minSceneScale = json->value("minSceneScale", window.minSceneScale);
         }
         const char* driver = std::getenv("SDL_VIDEODRIVER");
         if (options.offscreen || (driver && std::string(driver) == "offscreen"))

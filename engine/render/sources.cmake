@@ -1,6 +1,7 @@
 # Rendering: scene components (camera, meshes, materials, light, labels, effects, sprites), the UI draw
 # queue and the OpenGL renderer that the window module drives. Everything but the renderer works headless.
 list(APPEND ENGINE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/adaptive_resolution.cpp
   ${CMAKE_CURRENT_LIST_DIR}/builtin_sprites.cpp
   ${CMAKE_CURRENT_LIST_DIR}/camera.cpp
   ${CMAKE_CURRENT_LIST_DIR}/image.cpp

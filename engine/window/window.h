@@ -25,6 +25,7 @@ struct WindowSettings {
     bool vsync = true;    // windowed only; offscreen frames never wait
     int msaaSamples = 4;
     int shadowMapSize = 2048;
+    float minSceneScale = 1.0f;  // adaptive 3D resolution (RendererSettings::minSceneScale); 1: off
 };
 
 class Window {

@@ -181,7 +181,9 @@ class LooksLikeReference : public RenderTest, public ::testing::WithParamInterfa
 
 TEST_P(LooksLikeReference, TheBoardLooksAsItsReferenceImage) {
     s.FillBoard(GetParam());
-    if (!Draw(gameplay_test::GameWindowSettings())) GTEST_SKIP() << "no offscreen rendering here";
+    engine::WindowSettings settings = gameplay_test::GameWindowSettings();
+    settings.minSceneScale = 1;  // the full-resolution look, however slow the machine
+    if (!Draw(settings)) GTEST_SKIP() << "no offscreen rendering here";
     s.h.Frames(2);
     const std::string name = "board_" + std::to_string(GetParam()) + ".png";
     const engine::Image image = Capture(name.c_str());

@@ -16,13 +16,15 @@
 
 namespace gameplay_test {
 
-// The window the game opens (multisampling and shadow map from assets/Datas/Window.json), offscreen.
+// The window the game opens (multisampling, shadow map and adaptive resolution from
+// assets/Datas/Window.json), offscreen.
 inline engine::WindowSettings GameWindowSettings() {
     engine::WindowSettings settings;
     settings.surface = engine::WindowSurface::Offscreen;
     if (auto json = engine::Resources::LoadJson("Datas/Window")) {
         settings.msaaSamples = json->value("msaaSamples", settings.msaaSamples);
         settings.shadowMapSize = json->value("shadowMapSize", settings.shadowMapSize);
+        settings.minSceneScale = json->value("minSceneScale", settings.minSceneScale);
     }
     return settings;
 }

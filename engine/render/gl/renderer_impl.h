@@ -1,5 +1,6 @@
 #pragma once
 // The renderer's state, shared by its passes (scene_pass.cpp, ui_pass.cpp). Private to engine/render.
+#include "engine/render/adaptive_resolution.h"
 #include "engine/render/gl/font_cache.h"
 #include "engine/render/gl/gl_context.h"
 #include "engine/render/renderer.h"
@@ -36,6 +37,14 @@ struct Renderer::Impl {
     int resolveWidth = 0, resolveHeight = 0;
     bool resolveInTwoSteps = false;
 
+    // Adaptive resolution: below full scale the scene is drawn into this target, then stretched over
+    // the default framebuffer (without multisampling: it only comes into play when frames run late).
+    GLuint scaledFbo = 0, scaledColor = 0, scaledDepth = 0;
+    int scaledWidth = 0, scaledHeight = 0;
+    AdaptiveResolution resolution{1.0f, 0.0};
+    // The fence after the last frame's commands: the next frame waits for it.
+    GLsync previousFrame = nullptr;
+
     GLuint shadowFbo = 0, shadowTexture = 0;
     Mat4 lightViewProj{1.0f};
     bool shadowsReady = false;
@@ -66,6 +75,9 @@ struct Renderer::Impl {
     void Release();
     void Gather();
     bool EnsureSceneTarget(int width, int height);
+    void WaitForPreviousFrame();
+    bool EnsureScaledTarget(int width, int height);
+    void StretchScene(int fromWidth, int fromHeight, int width, int height);
     void ResolveScene(int width, int height);
     void RenderShadowMap();
     // The 3D scene into the bound target: the steps below, in this order.
