@@ -121,24 +121,33 @@ void Renderer::Impl::Gather() {
     }
 }
 
+namespace {
+// A framebuffer with an RGBA8 colour and a 24-bit depth renderbuffer of `samples` samples (0: plain),
+// made on first use and given new storage after; true when it is complete.
+bool MakeTarget(GLuint& fbo, GLuint& color, GLuint& depth, int width, int height, int samples) {
+    if (!fbo) {
+        glGenFramebuffers(1, &fbo);
+        glGenRenderbuffers(1, &color);
+        glGenRenderbuffers(1, &depth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return complete;
+}
+}  // namespace
+
 bool Renderer::Impl::EnsureSceneTarget(int width, int height) {
     const int samples = msaaFailed ? 0 : settings.msaaSamples;
     if (samples <= 1) return false;
     if (sceneFbo && sceneWidth == width && sceneHeight == height && sceneSamples == samples) return true;
-    if (!sceneFbo) {
-        glGenFramebuffers(1, &sceneFbo);
-        glGenRenderbuffers(1, &sceneColor);
-        glGenRenderbuffers(1, &sceneDepth);
-    }
-    glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const bool complete = MakeTarget(sceneFbo, sceneColor, sceneDepth, width, height, samples);
     if (!complete) {
         Log::Warning("Renderer: {}x multisampling is not available; drawing without it", samples);
         msaaFailed = true;
@@ -195,20 +204,7 @@ void Renderer::NoteFrameSeconds(double busySeconds) { impl->resolution.Next(busy
 
 bool Renderer::Impl::EnsureScaledTarget(int width, int height) {
     if (scaledFbo && scaledWidth == width && scaledHeight == height) return true;
-    if (!scaledFbo) {
-        glGenFramebuffers(1, &scaledFbo);
-        glGenRenderbuffers(1, &scaledColor);
-        glGenRenderbuffers(1, &scaledDepth);
-    }
-    glBindRenderbuffer(GL_RENDERBUFFER, scaledColor);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, scaledDepth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, scaledFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scaledColor);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scaledDepth);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const bool complete = MakeTarget(scaledFbo, scaledColor, scaledDepth, width, height, 0);
     if (!complete) {
         Log::Warning("Renderer: no lower-resolution scene target; drawing at full resolution");
         resolution = AdaptiveResolution(1.0f, 0.0);
