@@ -86,6 +86,7 @@ int RunGame(const AppOptions& options) {
     engine::EngineConfig config;
     config.headless = options.headless;
     config.paced = options.headless && !options.unpaced;
+    config.drawsUI = !options.headless;
     config.frameTime = options.frameTime;
     config.dataDir = dataDir;
     config.seed =
