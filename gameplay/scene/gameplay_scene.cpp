@@ -287,6 +287,9 @@ std::vector<engine::Handle<engine::SpriteRenderer>> BuildBoardSurface(const Scen
     auto surfaceMaterial = std::make_shared<engine::PhysicsMaterial>();
     surfaceMaterial->friction = b.Float("friction", 0.6f);
     surface->GetComponent<engine::BoxCollider>()->SetSharedMaterial(surfaceMaterial);
+    // Nothing lies under the board to be shadowed by it: leaving it out of the shadow map saves filling
+    // most of the map each frame.
+    surface->GetComponent<engine::MeshRenderer>()->castShadows = false;
     for (int side : {-1, 1}) {
         Box(side < 0 ? "Border Left" : "Border Right", boardT,
             {side * (size.halfWidth + size.borderWidth * 0.5f), size.borderHeight * 0.5f - thickness * 0.5f, midZ},

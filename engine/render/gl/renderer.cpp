@@ -81,6 +81,7 @@ bool Renderer::Impl::Init(std::string& error) {
 }
 
 void Renderer::Impl::Release() {
+    shadowMapCurrent = false;
     if (previousFrame) glDeleteSync(previousFrame);
     previousFrame = nullptr;
     if (scaledFbo) glDeleteFramebuffers(1, &scaledFbo);

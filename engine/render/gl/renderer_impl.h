@@ -48,6 +48,16 @@ struct Renderer::Impl {
     GLuint shadowFbo = 0, shadowTexture = 0;
     Mat4 lightViewProj{1.0f};
     bool shadowsReady = false;
+    // What the shadow map holds: drawn from these casters under this light view.
+    struct ShadowCaster {
+        const Mesh* mesh;
+        uint64_t version;
+        Mat4 model;
+        bool operator==(const ShadowCaster&) const = default;
+    };
+    std::vector<ShadowCaster> shadowMapCasters;
+    Mat4 shadowMapViewProj{1.0f};
+    bool shadowMapCurrent = false;
 
     RenderStats stats;
 

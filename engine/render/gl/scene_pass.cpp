@@ -124,6 +124,18 @@ void Renderer::Impl::RenderShadowMap() {
         glm::orthoLH_NO(lo.x - margin, hi.x + margin, lo.y - margin, hi.y + margin, lo.z - margin, hi.z + margin);
     lightViewProj = projection * lightView;
 
+    // The map is drawn again only when a caster, its mesh or the light's view changed: a settled board
+    // keeps last frame's map.
+    std::vector<ShadowCaster> casters;
+    for (MeshRenderer* m : frame.meshes) {
+        if (!m->castShadows || m->SharedMaterial()->Kind() != ShaderKind::Lit || m->SharedMaterial()->IsTransparent()) continue;
+        casters.push_back({m->GetMesh().get(), m->GetMesh()->Version(), m->GetTransform().LocalToWorld()});
+    }
+    if (shadowMapCurrent && lightViewProj == shadowMapViewProj && casters == shadowMapCasters) return;
+    shadowMapCasters = std::move(casters);
+    shadowMapViewProj = lightViewProj;
+    shadowMapCurrent = true;
+
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glViewport(0, 0, settings.shadowMapSize, settings.shadowMapSize);
     glEnable(GL_DEPTH_TEST);

@@ -60,10 +60,11 @@ float ShadowFactor(float ndl) {
     if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
     c.z -= 0.0015 + 0.003 * (1.0 - ndl);
     if (uShadows == 1) return texture(uShadowMap, c);
-    // Four bilinear comparisons (each one a hardware-filtered 2 x 2 compare) a texel either side of the
-    // point: their footprints meet without a gap, and the 16 texels give an edge about four texels wide,
-    // as soft as nine taps 1.5 texels apart were at less than half the cost.
-    highp float o = uShadowTexel;
+    // Four bilinear comparisons (each one a hardware-filtered 2 x 2 compare) either side of the point,
+    // 1/1024 of the map's span away (half a texel of a 512 map, one of a 1024 map; never more than a
+    // texel, so the footprints leave no gap): an edge as soft as nine taps on a 1024 map gave, at less
+    // than half the cost.
+    highp float o = clamp(1.0 / 1024.0, 0.5 * uShadowTexel, uShadowTexel);
     return 0.25 * (texture(uShadowMap, vec3(c.xy + vec2(-o, -o), c.z)) + texture(uShadowMap, vec3(c.xy + vec2(o, -o), c.z)) +
                    texture(uShadowMap, vec3(c.xy + vec2(-o, o), c.z)) + texture(uShadowMap, vec3(c.xy + vec2(o, o), c.z)));
 }
@@ -103,9 +104,9 @@ uniform mat4 uLightViewProj;
 void main() { gl_Position = uLightViewProj * uModel * vec4(aPosition, 1.0); }
 )";
 
+// Depth only: no colour output, so the driver can skip shading the map's fragments.
 const char* const kDepthFragment = R"(
-out vec4 fragColor;
-void main() { fragColor = vec4(1.0); }
+void main() {}
 )";
 
 // The sky: a screen-filling triangle shaded from the bottom colour to the top colour.
