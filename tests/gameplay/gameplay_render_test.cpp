@@ -189,8 +189,12 @@ TEST_P(LooksLikeReference, TheBoardLooksAsItsReferenceImage) {
     const engine::Image image = Capture(name.c_str());
     ASSERT_FALSE(image.Empty());
     const Difference d = CompareWithReference(image, name.c_str());
-    EXPECT_LT(d.noticeableShare, 0.01);
-    EXPECT_LT(d.meanLevels, 2.0);
+    // The tolerance: a softer or sharper shadow edge and the cubes' rounding drawn with fewer segments
+    // change about 0.1% of the pixels noticeably and the mean by about 0.1 level; cube edges drawn as
+    // flat chamfers, which a person sees at once, change 0.8% and 0.5 level of the 40-cube picture. About
+    // half of that is allowed.
+    EXPECT_LT(d.noticeableShare, 0.004);
+    EXPECT_LT(d.meanLevels, 0.3);
 }
 INSTANTIATE_TEST_SUITE_P(Cubes, LooksLikeReference, ::testing::Values(5, 40));
 
