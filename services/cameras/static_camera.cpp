@@ -32,6 +32,12 @@ void StaticCamera::OnHold() {
     OnUpdateCamera(startPos, startForward);
 }
 
+void StaticCamera::SetStartingFov(float fov) {
+    startingfov = fov;
+    if (moving) return;
+    if (engine::Camera* camera = GetComponent<engine::Camera>()) camera->fieldOfView = startingfov + CameraOffsetFOV();
+}
+
 engine::RoutineHandle StaticCamera::StartMoveAnimation(engine::GameObject& ToPos, float timeToWait) {
     return StartRoutine(MoveAnimation(engine::Handle<engine::GameObject>(&ToPos), timeToWait));
 }

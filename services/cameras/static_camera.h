@@ -21,6 +21,9 @@ public:
 
     // The per-frame hold: field of view and pose from the start values plus the offsets.
     void OnHold();
+    // A new base field of view (degrees), as when the screen's shape changes: held from now on with the
+    // offset added, at once unless the camera is flying.
+    void SetStartingFov(float fov);
 
     engine::Vec3 startPos{0, 0, 0};
     engine::Vec3 startForward{0, 0, 0};  // Euler angles, degrees
