@@ -34,8 +34,10 @@ void StaticCamera::OnHold() {
 
 void StaticCamera::SetStartingFov(float fov) {
     startingfov = fov;
-    if (moving) return;
-    if (engine::Camera* camera = GetComponent<engine::Camera>()) camera->fieldOfView = startingfov + CameraOffsetFOV();
+    engine::Camera* camera = GetComponent<engine::Camera>();
+    if (!camera || moving) return;
+    // Before the first frame the start values are still to be taken from the camera itself.
+    camera->fieldOfView = HasStarted() ? startingfov + CameraOffsetFOV() : fov;
 }
 
 engine::RoutineHandle StaticCamera::StartMoveAnimation(engine::GameObject& ToPos, float timeToWait) {

@@ -22,7 +22,8 @@ public:
     // The per-frame hold: field of view and pose from the start values plus the offsets.
     void OnHold();
     // A new base field of view (degrees), as when the screen's shape changes: held from now on with the
-    // offset added, at once unless the camera is flying.
+    // offset added, at once unless the camera is flying. Before the first frame it is simply the
+    // camera's field of view, which the start takes over.
     void SetStartingFov(float fov);
 
     engine::Vec3 startPos{0, 0, 0};

@@ -64,22 +64,52 @@ void DebugMenu::OnDestroy() { Instance::Release(this); }
 void DebugMenu::OnUpdate() {
     for (const auto& [key, number] : CUBE_KEYS)
         if (engine::Keyboard::GetKeyDown(key)) SetCurrentCube(number);
-    for (const HeldControl& control : heldControls) {
-        if (!control.button || !control.button->IsPressed()) continue;
-        switch (control.action) {
-            case HeldAction::Move:
-                Move(control.movement);
-                break;
-            case HeldAction::Rotate:
-                Rotate(control.movement);
-                break;
-            case HeldAction::ZoomIn:
-                DoZoom(true);
-                break;
-            case HeldAction::ZoomOut:
-                DoZoom(false);
-                break;
-        }
+    for (HeldControl& control : heldControls) {
+        const bool pressed = control.button && control.button->IsPressed();
+        if (pressed) Step(control.action, control.movement);
+        // The store is written once the hold ends: a flush every frame would cost a file sync per frame.
+        if (control.wasPressed && !pressed) SaveOffsetOf(control.action);
+        control.wasPressed = pressed;
+    }
+}
+
+void DebugMenu::OnDisable() {
+    for (HeldControl& control : heldControls) {
+        if (control.wasPressed) SaveOffsetOf(control.action);
+        control.wasPressed = false;
+    }
+}
+
+void DebugMenu::Step(HeldAction action, int movement) {
+    switch (action) {
+        case HeldAction::Move:
+            MoveBy(movement);
+            OnPositionChange.Raise(offsetPosition);
+            break;
+        case HeldAction::Rotate:
+            RotateBy(movement);
+            OnRotationChange.Raise(offsetRotation);
+            break;
+        case HeldAction::ZoomIn:
+        case HeldAction::ZoomOut:
+            ZoomBy(action == HeldAction::ZoomIn);
+            OnFOVChange.Raise(offsetFov);
+            break;
+    }
+}
+
+void DebugMenu::SaveOffsetOf(HeldAction action) {
+    switch (action) {
+        case HeldAction::Move:
+            SaveCameraPosition();
+            break;
+        case HeldAction::Rotate:
+            SaveCameraRotation();
+            break;
+        case HeldAction::ZoomIn:
+        case HeldAction::ZoomOut:
+            SaveCameraFOV();
+            break;
     }
 }
 
@@ -157,6 +187,12 @@ void DebugMenu::OpenGenericDebugHandler() {
 // Offsets --------------------------------------------------------------------------------------------
 
 void DebugMenu::Move(int movement) {
+    MoveBy(movement);
+    SaveCameraPosition();
+    OnPositionChange.Raise(offsetPosition);
+}
+
+void DebugMenu::MoveBy(int movement) {
     const float dt = engine::Time::DeltaTime();
     switch (movement) {
         case 1:
@@ -182,11 +218,15 @@ void DebugMenu::Move(int movement) {
             break;
     }
     RefreshLabels();
-    SaveCameraPosition();
-    OnPositionChange.Raise(offsetPosition);
 }
 
 void DebugMenu::Rotate(int movement) {
+    RotateBy(movement);
+    SaveCameraRotation();
+    OnRotationChange.Raise(offsetRotation);
+}
+
+void DebugMenu::RotateBy(int movement) {
     const float dt = engine::Time::DeltaTime();
     switch (movement) {
         case 1:
@@ -205,18 +245,20 @@ void DebugMenu::Rotate(int movement) {
             break;
     }
     RefreshLabels();
-    SaveCameraRotation();
-    OnRotationChange.Raise(offsetRotation);
 }
 
 void DebugMenu::DoZoom(bool In) {
+    ZoomBy(In);
+    SaveCameraFOV();
+    OnFOVChange.Raise(offsetFov);
+}
+
+void DebugMenu::ZoomBy(bool In) {
     if (In)
         offsetFov = std::max(offsetFov - ZOOM_STEP, static_cast<float>(minFov));
     else
         offsetFov = std::min(offsetFov + ZOOM_STEP, static_cast<float>(maxFov));
     if (Fov) Fov->text = fmt::format("{}", offsetFov);
-    SaveCameraFOV();
-    OnFOVChange.Raise(offsetFov);
 }
 
 void DebugMenu::ResetPosition() {

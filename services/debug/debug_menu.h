@@ -82,7 +82,9 @@ public:
     static std::string FovLabelText(float fov);
     static std::string VectorText(engine::Vec3 v);
 
-    // Controls that act every frame while pressed (the pointer down on them and still over them).
+    // Controls that act every frame while pressed (the pointer down on them and still over them), as
+    // Move, Rotate and DoZoom do, except that the offset is stored once, when the hold ends (or the
+    // menu goes away), rather than with a flush every frame.
     enum class HeldAction { Move, Rotate, ZoomIn, ZoomOut };
     void AddHeldControl(engine::Button* button, HeldAction action, int movement = 0);
 
@@ -108,8 +110,15 @@ public:
     void OnCreate() override;
     void OnDestroy() override;
     void OnUpdate() override;
+    void OnDisable() override;
 
 private:
+    // One frame's change of an offset with its label and event, without storing it.
+    void MoveBy(int movement);
+    void RotateBy(int movement);
+    void ZoomBy(bool In);
+    void Step(HeldAction action, int movement);
+    void SaveOffsetOf(HeldAction action);
     void LoadOffsets();
     void RefreshLabels();
     void SetPages(bool mainMenu, bool cameraMenu, bool genericMenu);
@@ -119,6 +128,7 @@ private:
         engine::Handle<engine::Button> button;
         HeldAction action;
         int movement;
+        bool wasPressed = false;
     };
     std::vector<HeldControl> heldControls;
 

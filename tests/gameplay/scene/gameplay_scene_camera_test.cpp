@@ -2,8 +2,12 @@
 // portrait phones, on a landscape desktop window and after the window is resized.
 #include "tests/gameplay/gameplay_test_support.h"
 
+#include "engine/core/application.h"
+#include "engine/core/game_object.h"
 #include "engine/render/camera.h"
+#include "engine/storage/key_value_store.h"
 #include "engine/testing/pointer_input.h"
+#include "services/debug/debug_menu.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +42,26 @@ TEST(GameplaySceneCamera, TheWholeBoardIsInViewOnEveryScreenShape) {
         s.Load(3);
         EXPECT_GT(WorstMargin(size), 0.0f) << size.x << "x" << size.y;
     }
+}
+
+TEST(GameplaySceneCamera, TheSceneHasADebugMenuForItsStaticCamera) {
+    SceneHarness s;
+    s.Load(3);
+    EXPECT_FALSE(s.h.Log().ContainsSubstring("no debug menu in this scene"));
+}
+
+TEST(GameplaySceneCamera, AReleaseBuildHasNoDebugOverlayAndTheCameraHoldsItsStartPose) {
+    SceneHarness s;
+    engine::Application::Reset("release", false);
+    engine::Store::SetFloat(DebugMenu::CAM_POSITION_Y_KEY, 1);  // a development build's offset stays unused
+    s.Load(3);
+    const engine::Vec3 start = engine::Camera::Main()->GetTransform().Position();
+    s.h.Frames(30);
+    EXPECT_EQ(DebugMenu::Instance(), nullptr);
+    EXPECT_EQ(engine::GameObject::Find("DebugMenu"), nullptr);
+    EXPECT_FLOAT_EQ(engine::Camera::Main()->GetTransform().Position().y, start.y);
+    EXPECT_FLOAT_EQ(start.y, 8.6f);
+    EXPECT_EQ(s.h.Log().Count("Camera 'Main Camera': no debug menu in this scene; the camera offsets read as zero"), 1);
 }
 
 TEST(GameplaySceneCamera, AWindowResizedToLandscapeAndBackKeepsTheBoardInView) {

@@ -203,8 +203,12 @@ TEST_F(DebugMenuTest, AButtonHeldDownMovesTheCameraEveryFrameUntilReleased) {
     engine::GameObject* up = engine::UIFactory::Button("Up", &canvas->GetTransform(),
                                                        engine::UIPlacement::At({0.5f, 0.5f}, {100, 100}), "Up", {0, 0, 1, 1});
     menu->AddHeldControl(up->GetComponent<engine::Button>(), DebugMenu::HeldAction::Move, 1);
+    int raised = 0;
+    menu->OnPositionChange.Add(engine::Callback<Vec3>::Make(menu, "count", [&](Vec3) { ++raised; }));
     h.PointerDown({270, 480});
     h.Frames(31);
+    EXPECT_GE(raised, 29) << "an event every frame of the hold";
+    EXPECT_FALSE(engine::Store::HasKey("CamPositionY")) << "stored when the hold ends, not with a flush every frame";
     h.PointerUp({270, 480});
     h.Frames(5);
     EXPECT_NEAR(menu->CameraOffsetPosition().y, 5.0f * 30 / 60, 5.0f / 60 + 1e-4f) << "about half a second of 5 units per second";
@@ -274,6 +278,19 @@ TEST_F(DebugMenuPagesTest, OpeningReloadsTheStoredOffsets) {
     menu->OpenDebug();
     EXPECT_FLOAT_EQ(menu->CameraOffsetFOV(), 4);
     EXPECT_EQ(menu->Fov->text, "04.00");
+}
+
+TEST_F(DebugMenuTest, AHoldCutShortByTheMenuGoingAwayIsStillStored) {
+    engine::GameObject* canvas = engine::UIFactory::Canvas("Overlay", 10);
+    DebugMenu* menu = canvas->AddComponent<DebugMenu>();
+    engine::GameObject* zoom = engine::UIFactory::Button("ZoomIn", &canvas->GetTransform(),
+                                                         engine::UIPlacement::At({0.5f, 0.5f}, {100, 100}), "In", {0, 0, 1, 1});
+    menu->AddHeldControl(zoom->GetComponent<engine::Button>(), DebugMenu::HeldAction::ZoomIn);
+    h.PointerDown({270, 480});
+    h.Frames(11);
+    engine::GameObject::Destroy(canvas);
+    h.Frame();
+    EXPECT_NEAR(engine::Store::GetFloat("CamFOV", 0), -1.0f, 0.11f);
 }
 
 TEST_F(DebugMenuTest, TheNewestMenuIsTheInstance) {
