@@ -5,8 +5,8 @@
 #include "engine/storage/key_value_store.h"
 #include "engine/ui/text.h"
 #include "gameplay/color_pallette_manager.h"
-#include "gameplay/gameplay_manager.h"
 #include "gameplay/player.h"
+#include "gameplay/saved_board.h"
 #include "progress/config_keys.h"
 #include "progress/game_data_manager.h"
 #include "services/level_manager.h"
@@ -31,7 +31,7 @@ std::optional<int32_t> ParseInteger(const std::string& text) {
 
 // A level step starts a fresh run: no saved board and no run score.
 void ClearRun() {
-    engine::Store::DeleteKey(GameplayManager::CUBES_KEY);
+    engine::Store::DeleteKey(SavedBoard::CUBES_KEY);
     if (GameDataManager* data = GameDataManager::Instance()) data->UpdateGameConfig(GameConfigNames::Score, 0);
 }
 

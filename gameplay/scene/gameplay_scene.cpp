@@ -1,6 +1,7 @@
 #include "gameplay/scene/gameplay_scene.h"
 
-// Sections: services, materials and palettes, camera and light, board, doors, launcher, managers, HUD.
+// Sections: services, materials and palettes, camera and light, board, doors, launcher, managers, HUD,
+// debug overlay.
 
 #include "engine/anim/animator.h"
 #include "engine/anim/state_behaviour.h"
@@ -657,9 +658,6 @@ void BuildGameplayManager(const SceneJson& s, const GameplayParts& parts) {
     manager->confetti->renderMode = engine::ParticleRenderMode::Cube;
     manager->player = parts.player;
     managerObject->SetActive(true);
-
-    // Debug overlay (development builds): the camera offsets and the testers' shortcuts.
-    if (DebugOverlayEnabled()) BuildDebugOverlay({player, boosters});
 }
 
 }  // namespace
@@ -685,4 +683,6 @@ void BuildGameplayScene(engine::Scene&) {
     Score* score = BuildHud();
 
     BuildGameplayManager(s, {std::move(materials.cubes), built.loseTrigger, score, built.board, boosters, spawner, player});
+    // Development builds: the debug overlay with the camera offsets and the testers' shortcuts.
+    if (DebugOverlayEnabled()) BuildDebugOverlay({player, boosters});
 }

@@ -6,7 +6,7 @@
 
 class CheatingController : public engine::Component {
 public:
-    // False when the app starts; nothing sets it back.
+    // False when the app starts; nothing in the game sets it back (the engine's end clears it).
     static bool IsCheating;
 
     // For the overlay's control: marks the run as cheated.

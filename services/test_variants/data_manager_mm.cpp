@@ -1,11 +1,15 @@
 #include "services/test_variants/data_manager_mm.h"
 
 #include "engine/core/log.h"
+#include "engine/core/scene_instance.h"
 #include "engine/storage/key_value_store.h"
 #include "services/game_manager.h"
 #include "services/test_variants/saving_keys.h"
 
 std::shared_ptr<DataManagerMM> DataManagerMM::Instance;
+namespace {
+[[maybe_unused]] const bool kInstanceReset = engine::ResetWithEngine([] { DataManagerMM::Instance.reset(); });
+}  // namespace
 
 void DataManagerMM::Initialize() { Instance = shared_from_this(); }
 

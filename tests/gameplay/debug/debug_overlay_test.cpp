@@ -11,6 +11,7 @@
 #include "engine/ui/text.h"
 #include "gameplay/boosters_manager.h"
 #include "gameplay/debug/debug_overlay.h"
+#include "gameplay/saved_board.h"
 #include "progress/config_keys.h"
 #include "progress/game_data_manager.h"
 #include "services/debug/cheating_controller.h"
@@ -26,15 +27,10 @@ using gameplay_test::OverlayHarness;
 class DebugOverlayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        LevelManager::Instance.reset();
         ASSERT_TRUE(DebugOverlayEnabled()) << "tests run as a development build";
         s.Load(5);
         ASSERT_NE(DebugMenu::Instance(), nullptr);
         generic = s.Part("Generic")->GetComponent<DebugGeneric>();
-    }
-    void TearDown() override {
-        CheatingController::IsCheating = false;
-        LevelManager::Instance.reset();
     }
     void OpenGenericPage() {
         s.TapPart("DebugButton");
@@ -156,11 +152,11 @@ TEST_F(DebugOverlayTest, ReloadLoadsTheActiveSceneAgainAndLogsItsBuildIndex) {
 
 TEST_F(DebugOverlayTest, ThePreviousLevelAtLevelOneStoresZeroAndLoadsItsSceneWithAFreshRun) {
     std::make_shared<LevelManager>()->Initialize();
-    engine::Store::SetString(GameplayManager::CUBES_KEY, "{}");
+    engine::Store::SetString(SavedBoard::CUBES_KEY, "{}");
     GameDataManager::Instance()->UpdateGameConfig(GameConfigNames::Score, 420);
     generic->PreviousLevelHandler();
     EXPECT_EQ(LevelManager::Instance->CurrentLevel(), 0);
-    EXPECT_FALSE(engine::Store::HasKey(GameplayManager::CUBES_KEY));
+    EXPECT_FALSE(engine::Store::HasKey(SavedBoard::CUBES_KEY));
     EXPECT_EQ(GameDataManager::Instance()->GetGameConfig(GameConfigNames::Score, 0).AsInt(), 0);
     ASSERT_TRUE(s.h.FramesUntil([] { return engine::SceneManager::ActiveScene()->BuildIndex() == 1; }, 120));
 }

@@ -19,7 +19,6 @@ protected:
         variants = std::make_shared<DataManagerMM>();
         variants->Initialize();
     }
-    ~SwitchesTest() override { DataManagerMM::Instance.reset(); }
 
     ActiveOnLevel* LevelSwitch(ActiveOnLevel::ActivationType type, int on, int after, int before) {
         auto* s = engine::GameObject::Create("Switched")->AddComponent<ActiveOnLevel>();

@@ -20,7 +20,6 @@ protected:
         variants->Initialize();
         variants->OnDataLoaded.Add(engine::Callback<>::Make(this, "count", [this] { ++loaded; }));
     }
-    ~DataManagerMMTest() override { DataManagerMM::Instance.reset(); }
 
     std::shared_ptr<GameManager> game;
     std::shared_ptr<DataManagerMM> variants;
