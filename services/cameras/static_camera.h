@@ -12,6 +12,10 @@ class GameObject;
 
 class StaticCamera : public DebugCamera {
 public:
+    // Bounds of the held field of view (degrees): the start value plus the zoom offset stays a picture.
+    static constexpr float MIN_HELD_FOV = 1;
+    static constexpr float MAX_HELD_FOV = 179;
+
     // Flies from the start pose to `ToPos` over 2 s of scaled time (no offsets meanwhile), waits
     // `timeToWait` scaled seconds there, then returns to the start pose and holds it again.
     engine::Routine MoveAnimation(engine::Handle<engine::GameObject> ToPos, float timeToWait);
@@ -35,6 +39,7 @@ public:
 
 private:
     engine::Callback<> HoldCallback();
+    float HeldFov();
     void Register();
     void Unregister();
 

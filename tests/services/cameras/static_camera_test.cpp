@@ -103,6 +103,16 @@ TEST_F(StaticCameraTest, ASceneWithoutADebugMenuReadsTheOffsetsAsZeroAndSaysSoOn
     EXPECT_EQ(h.Log().Count("Camera 'Main Camera': no debug menu in this scene; the camera offsets read as zero"), 1);
 }
 
+TEST_F(StaticCameraTest, AZoomOffsetBeyondANarrowBaseAngleKeepsAPicture) {
+    engine::Store::SetFloat(DebugMenu::CAM_FOV_KEY, -30);
+    StaticCamera* holder = AddCamera();
+    h.Frame();
+    holder->SetStartingFov(20);  // a 16:9 window's angle with hFOV 20
+    EXPECT_FLOAT_EQ(Fov(), StaticCamera::MIN_HELD_FOV);
+    h.Frame();
+    EXPECT_FLOAT_EQ(Fov(), StaticCamera::MIN_HELD_FOV);
+}
+
 TEST_F(StaticCameraTest, ANewBaseFieldOfViewIsHeldWithTheOffsetAdded) {
     engine::Store::SetFloat(DebugMenu::CAM_FOV_KEY, 2);
     StaticCamera* holder = AddCamera();
