@@ -1,12 +1,12 @@
 #include "gameplay/gameplay_manager.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/key_value_store.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/core/time.h"
 #include "engine/render/material.h"
 #include "engine/render/particle_system.h"
-#include "engine/storage/key_value_store.h"
 #include "gameplay/board.h"
 #include "gameplay/cube.h"
 #include "gameplay/gameplay_rules.h"

@@ -1,7 +1,7 @@
 #include "services/save_manager.h"
 
+#include "engine/core/key_value_store.h"
 #include "engine/core/log.h"
-#include "engine/storage/key_value_store.h"
 
 std::shared_ptr<SaveManager> SaveManager::Instance;
 

@@ -1,8 +1,8 @@
 #include "services/audio_haptics/vibration_manager.h"
 
+#include "engine/core/key_value_store.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/storage/key_value_store.h"
 
 namespace {
 engine::Handle<VibrationManager>& LiveInstance() {
