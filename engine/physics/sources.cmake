@@ -6,6 +6,8 @@ twofold_engine_library(physics
     ${CMAKE_CURRENT_LIST_DIR}/physics.cpp
     ${CMAKE_CURRENT_LIST_DIR}/physics_material.cpp
     ${CMAKE_CURRENT_LIST_DIR}/physics_module.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/detail/contact_tracker.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/detail/physics_bodies.cpp
     ${CMAKE_CURRENT_LIST_DIR}/rigidbody.cpp
   PUBLIC twofold_engine_core
   PRIVATE ${BULLET_LIBRARIES}
