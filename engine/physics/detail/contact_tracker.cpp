@@ -55,7 +55,9 @@ Contact MakeContact(const Touch& t, bool sideA, Collider& self, Rigidbody* selfR
 
 }  // namespace
 
-void ContactTracker::AddPoint(Touch& t, const ContactPoint& cp) {
+// AddPoint and TouchFor run for every contact point each step; marked inline (they are used in this file
+// only) so the compiler inlines them as it did when they lived in the class body.
+inline void ContactTracker::AddPoint(Touch& t, const ContactPoint& cp) {
     t.minSeparation = std::min(t.minSeparation, cp.separation);
     if (t.pointCount < Contact::kMaxPoints) {
         t.points[static_cast<size_t>(t.pointCount++)] = cp;
@@ -66,7 +68,7 @@ void ContactTracker::AddPoint(Touch& t, const ContactPoint& cp) {
     if (cp.separation < shallowest->separation) *shallowest = cp;
 }
 
-Touch& ContactTracker::TouchFor(Collider* c0, Collider* c1, const PhysicsBody* b0, const PhysicsBody* b1, bool& swapped) {
+inline Touch& ContactTracker::TouchFor(Collider* c0, Collider* c1, const PhysicsBody* b0, const PhysicsBody* b1, bool& swapped) {
     swapped = c0->InstanceId() > c1->InstanceId();
     const PairKey key = swapped ? PairKey{c1->InstanceId(), c0->InstanceId()} : PairKey{c0->InstanceId(), c1->InstanceId()};
     if (!found.empty() && found.back().first == key) return found.back().second;

@@ -152,7 +152,9 @@ Vec3 PhysicsBodies::AngularFactor(const Rigidbody& r) {
             HasAny(c, RigidbodyConstraints::FreezeRotationZ) ? 0.0f : 1.0f};
 }
 
-ShapePart PhysicsBodies::PartOf(const PhysicsBody& body, Collider& collider) {
+// PartOf, PartsOf and SyncMaterial run for every body each step; marked inline (they are used in this
+// file only) so the compiler inlines them as it did when they lived in the class body.
+inline ShapePart PhysicsBodies::PartOf(const PhysicsBody& body, Collider& collider) {
     std::vector<const Transform*> chain;
     for (const Transform* t = &collider.GetTransform(); t && &t->Owner() != body.object; t = t->Parent()) chain.push_back(t);
     ShapePart part;
@@ -168,7 +170,7 @@ ShapePart PhysicsBodies::PartOf(const PhysicsBody& body, Collider& collider) {
     return part;
 }
 
-std::vector<ShapePart> PhysicsBodies::PartsOf(const PhysicsBody& body) const {
+inline std::vector<ShapePart> PhysicsBodies::PartsOf(const PhysicsBody& body) const {
     std::vector<ShapePart> parts;
     parts.reserve(body.colliders.size());
     for (Collider* c : body.colliders) parts.push_back(PartOf(body, *c));
@@ -340,7 +342,7 @@ void PhysicsBodies::PrepareBodies(bool forStep) {
     }
 }
 
-void PhysicsBodies::SyncMaterial(PhysicsBody& b) {
+inline void PhysicsBodies::SyncMaterial(PhysicsBody& b) {
     const PhysicsMaterial* m = b.colliders.empty() ? nullptr : b.colliders.front()->material.get();
     const PhysicsMaterial defaults;
     if (!m) m = &defaults;
