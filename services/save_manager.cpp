@@ -2,8 +2,12 @@
 
 #include "engine/core/key_value_store.h"
 #include "engine/core/log.h"
+#include "engine/core/scene_instance.h"
 
 std::shared_ptr<SaveManager> SaveManager::Instance;
+namespace {
+[[maybe_unused]] const bool kInstanceReset = engine::ResetWithEngine([] { SaveManager::Instance.reset(); });
+}  // namespace
 
 void SaveManager::Initialize() { Instance = shared_from_this(); }
 
