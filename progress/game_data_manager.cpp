@@ -1,7 +1,7 @@
 #include "progress/game_data_manager.h"
 
+#include "engine/core/key_value_store.h"
 #include "engine/core/log.h"
-#include "engine/storage/key_value_store.h"
 #include "progress/online/coin_balance.h"
 #include "progress/online/data_manager.h"
 #include "sdk/api/api_connection.h"

@@ -1,7 +1,7 @@
 #include "engine/ui/canvas.h"
 
 #include "engine/core/game_object.h"
-#include "engine/testing/pointer_input.h"
+#include "engine/input/pointer_input.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // Shorthands for scene builders that lay out user interface in code: a canvas, panels, labels, buttons.
 // Each returns the new element's object; sizes and positions are canvas units (540 x 960 reference).
 #include "engine/core/game_object.h"
-#include "engine/ui/ui_draw_list.h"
+#include "engine/render/ui_draw_list.h"
 
 #include <string>
 

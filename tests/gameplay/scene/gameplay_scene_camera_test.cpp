@@ -4,9 +4,9 @@
 
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
+#include "engine/input/pointer_input.h"
 #include "engine/render/camera.h"
 #include "engine/storage/key_value_store.h"
-#include "engine/testing/pointer_input.h"
 #include "services/debug/debug_menu.h"
 
 #include <gtest/gtest.h>

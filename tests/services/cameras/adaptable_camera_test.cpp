@@ -3,8 +3,8 @@
 
 #include "../service_test_support.h"
 
+#include "engine/input/pointer_input.h"
 #include "engine/render/camera.h"
-#include "engine/testing/pointer_input.h"
 #include "services/cameras/camera_system.h"
 #include "services/cameras/static_camera.h"
 
