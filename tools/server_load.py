@@ -160,7 +160,8 @@ def slow(server, clients=200, seconds=10.0):
     for _, s in socks:
         s.setblocking(False)
         try:
-            open_at_end += 0 if s.recv(65536) == b"" else 1
+            while s.recv(65536):  # an answer that was never read; closed when the read ends with b""
+                pass
         except BlockingIOError:
             open_at_end += 1
         except OSError:
