@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -59,6 +60,9 @@ struct HttpServer::Impl {
     std::atomic<std::size_t> open_connections{0};
     std::atomic<bool> stop_requested{false};
     std::atomic<bool> running{false};
+    // Held for the whole of Stop, and taken by Run before it returns: the server may be destroyed as soon as Run
+    // returns, while the thread that called Stop could otherwise still be inside it.
+    std::mutex stop_mutex;
     std::optional<asio::ssl::context> tls;
     // Declared after everything a connection touches: destroying the context destroys the connections.
     asio::io_context io;
@@ -354,7 +358,10 @@ int HttpServer::Bind(const std::string& host, int port) {
 }
 
 bool HttpServer::Run() {
-    if (impl_->stop_requested) return true;
+    if (impl_->stop_requested) {
+        std::lock_guard wait_for_stop(impl_->stop_mutex);
+        return true;
+    }
     if (!impl_->acceptor.is_open()) return false;
     impl_->Accept();
     impl_->running = true;
@@ -363,10 +370,12 @@ bool HttpServer::Run() {
     impl_->io.run();
     for (auto& helper : helpers) helper.join();
     impl_->running = false;
+    std::lock_guard wait_for_stop(impl_->stop_mutex);
     return true;
 }
 
 void HttpServer::Stop() {
+    std::lock_guard lock(impl_->stop_mutex);
     impl_->stop_requested = true;
     asio::post(impl_->io, [this] {
         error_code ec;

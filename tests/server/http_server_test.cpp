@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace twofold_server {
@@ -148,6 +149,21 @@ TEST(server_http, HealthAnswersWhileTwoHundredSlowPeersHoldConnections) {
         auto health = client.Get("/health");
         ASSERT_TRUE(health) << "round " << round;
         EXPECT_EQ(health->status, 200);
+    }
+}
+
+// The command line's signal thread stops the server and the server is destroyed as soon as Run returns, while
+// that thread may still be inside Stop.
+TEST(server_http, TheServerMayBeDestroyedAsSoonAsRunReturns) {
+    for (int i = 0; i < 20; ++i) {
+        auto server = std::make_unique<HttpServer>(
+            HttpLimits{}, nullptr, [](const HttpRequest&, HttpResponse&) {}, [](const std::string& m) { return m; }, nullptr);
+        server->Bind("127.0.0.1", 0);
+        std::thread runner([&] { server->Run(); });
+        std::thread stopper([raw = server.get()] { raw->Stop(); });
+        runner.join();
+        server.reset();
+        stopper.join();
     }
 }
 
