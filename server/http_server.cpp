@@ -1,6 +1,7 @@
 #include "http_server.h"
 
 #include <spdlog/spdlog.h>
+#include <sys/resource.h>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -69,9 +70,11 @@ struct HttpServer::Impl {
     tcp::acceptor acceptor{io};
     asio::steady_timer accept_retry{io};
 
+    // Only the accept handler touches these (one accept is pending at a time).
+    std::size_t refused_since_warning = 0;
+    std::chrono::steady_clock::time_point last_refusal_warning{};
+
     void Accept();
-    template <class Stream>
-    void StartSession(Stream&& stream);
 };
 
 namespace {
@@ -301,7 +304,13 @@ void HttpServer::Impl::Accept() {
             return;
         }
         if (open_connections >= limits.max_connections) {
-            spdlog::warn("refused a connection: {} are open", limits.max_connections);
+            ++refused_since_warning;
+            const auto now = std::chrono::steady_clock::now();
+            if (now - last_refusal_warning >= std::chrono::seconds(1)) {  // one line a second, however many come
+                spdlog::warn("refused {} connection(s): {} are open", refused_since_warning, limits.max_connections);
+                refused_since_warning = 0;
+                last_refusal_warning = now;
+            }
             error_code ignored;
             socket.close(ignored);
         } else if (tls) {
@@ -319,6 +328,14 @@ HttpServer::HttpServer(HttpLimits limits, const TlsFiles* tls, HttpHandler handl
     : impl_(std::make_unique<Impl>()) {
     impl_->limits = limits;
     impl_->limits.threads = std::max(1, limits.threads);
+    // Each connection takes a descriptor: stay below the process limit, keeping some for the database and logs.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY && files.rlim_cur > 128 &&
+        impl_->limits.max_connections > files.rlim_cur - 64) {
+        impl_->limits.max_connections = static_cast<std::size_t>(files.rlim_cur - 64);
+        spdlog::info("at most {} connections at once (the process may open {} files)", impl_->limits.max_connections,
+                     static_cast<std::uint64_t>(files.rlim_cur));
+    }
     impl_->handler = std::move(handler);
     impl_->error_body = std::move(error_body);
     impl_->logger = std::move(logger);

@@ -7,7 +7,8 @@
 //   - the request line and header lines together may take `max_header_bytes` and at most `max_header_lines`
 //     lines (431 beyond), and a body at most `max_body_bytes` (413; a declared larger length is refused before a
 //     byte of it is read); chunked bodies are refused with 411;
-//   - beyond `max_connections` open connections a new one is closed at once.
+//   - beyond `max_connections` open connections (lowered to stay below the process's open-file limit) a new one
+//     is closed at once.
 // Refusals made here carry the body that `ErrorBodyFn` builds, so they look like the handlers' own.
 #include <chrono>
 #include <cstddef>
