@@ -1,6 +1,7 @@
 // The Gameplay scene drawn offscreen: mid-run and during the stage-end sequence. The pictures are also
 // written as PNG files (into TWOFOLD_SCREENSHOT_DIR, or the working folder) for a person to look at.
 #include "tests/gameplay/gameplay_test_support.h"
+#include "tests/gameplay/render_support.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/resources.h"
@@ -34,11 +35,6 @@ extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 #endif
 
 namespace {
-
-std::string ShotPath(const char* name) {
-    const char* dir = std::getenv("TWOFOLD_SCREENSHOT_DIR");
-    return std::string(dir && *dir ? dir : ".") + "/" + name;
-}
 
 // How far a picture is from its reference image under tests/gameplay/reference/, both at half size (each
 // pixel the mean of 2 x 2, which keeps the files small and compares what a person sees rather than where
@@ -95,7 +91,7 @@ Difference CompareWithReference(const engine::Image& full, const char* name) {
         for (size_t c = 0; c < 3; ++c) diff.rgba[i + c] = static_cast<uint8_t>(std::min(255, largest * 4));
         diff.rgba[i + 3] = 255;
     }
-    diff.SavePng(ShotPath((std::string("diff_") + name).c_str()));
+    diff.SavePng(gameplay_test::ShotPath((std::string("diff_") + name).c_str()));
     const double pixels = static_cast<double>(image.rgba.size() / 4);
     const Difference d{static_cast<double>(noticeable) / pixels, sum / (pixels * 3)};
     std::printf("%s: %.3f%% of pixels differ noticeably, mean difference %.2f levels\n", name, d.noticeableShare * 100,
@@ -110,27 +106,9 @@ protected:
     void SetUp() override { s.Load(5); }
     // The game runs headless up to the picture (drawing every frame of a long run in software is slow);
     // the offscreen window joins for the frames that are drawn.
-    bool Draw() {
-        engine::WindowSettings settings;
-        return Draw(settings);
-    }
-    bool Draw(engine::WindowSettings settings) {
-        settings.surface = engine::WindowSurface::Offscreen;
-        std::string error;
-        if (engine::Window::Install(s.h.GetEngine(), settings, &error)) return true;
-        std::printf("no offscreen GL: %s\n", error.c_str());
-        return false;
-    }
-    engine::Image Capture(const char* file) {
-        engine::Screenshot::RequestCapture();
-        s.h.Frame();
-        auto image = engine::Screenshot::TakeCapture();
-        EXPECT_TRUE(image.has_value());
-        if (!image) return {};
-        std::string error;
-        EXPECT_TRUE(image->SavePng(ShotPath(file), &error)) << error;
-        return *image;
-    }
+    bool Draw() { return gameplay_test::DrawOffscreen(s.h); }
+    bool Draw(const engine::WindowSettings& settings) { return gameplay_test::DrawOffscreen(s.h, settings); }
+    engine::Image Capture(const char* file) { return gameplay_test::CaptureShot(s.h, file); }
     SceneHarness s;
 };
 

@@ -1,8 +1,8 @@
 #pragma once
 // The Gameplay scene on a test harness: loaded, stepped and played through the input surface.
+#include "engine/core/key_value_store.h"
 #include "engine/core/resources.h"
 #include "engine/core/scene.h"
-#include "engine/storage/key_value_store.h"
 #include "engine/testing/test_harness.h"
 #include "engine/window/window.h"
 #include "gameplay/cube.h"
