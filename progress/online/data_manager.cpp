@@ -167,7 +167,7 @@ void DataManager::OnDataGet(SaveTracker::Ticket ticket, const Response<UserGameR
     if (tracker.Serial() != ticket.serial) {
         engine::Log::Info("DataManager: kept the local document, it changed while the load was on its way");
     } else {
-        const nlohmann::json config = response.result ? response.result->config : nlohmann::json();
+        const engine::Json config = response.result ? response.result->config : engine::Json();
         try {
             std::optional<GameData> stored = GameData::FromConfig(config);
             if (stored) {
@@ -237,7 +237,7 @@ std::string DataManager::DocumentTextForJoin() const { return serverCopy ? serve
 
 void DataManager::KeepServerCopy() {
     if (serverCopy) return;
-    serverCopy = nlohmann::json::parse(document->ToJson(), nullptr, false);
+    serverCopy = engine::Json::parse(document->ToJson(), nullptr, false);
     engine::Log::Error("DataManager: from now on joins carry the server's copy of the game data, not the local one");
 }
 

@@ -26,7 +26,7 @@
 #include "progress/online/save_tracker.h"
 #include "services/singleton.h"
 
-#include <nlohmann/json.hpp>
+#include "engine/storage/json_utility.h"
 
 #include <functional>
 #include <memory>
@@ -122,7 +122,7 @@ private:
     bool loaded = false;
     bool loading = false;
     bool filled = false;
-    std::optional<nlohmann::json> serverCopy;  // the unreadable configuration, sent back as it is
+    std::optional<engine::Json> serverCopy;  // the unreadable configuration, sent back as it is
     std::vector<CoinWaiter> coinWaiters;
     engine::RoutineHandle schedule;
 };

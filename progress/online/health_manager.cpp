@@ -11,6 +11,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 HealthManager* HealthManager::Instance() { return instance.Get(); }
 
 void HealthManager::OnCreate() {
@@ -31,7 +33,9 @@ void HealthManager::UpdateHealthText() {
 }
 
 void HealthManager::LoadHealthFromServer() {
-    currentHealth = GameDataManager::Instance()->GetGameConfig(ConfigKeys::CurrentEnergy, engine::Json(baseHealth)).AsInt();
+    // A count is never below zero; a value that is no whole number counts as the full default.
+    currentHealth = std::max(
+        0, GameDataManager::Instance()->GetGameConfig(ConfigKeys::CurrentEnergy, engine::Json(baseHealth)).AsInt(baseHealth));
     engine::Log::Warning("Current Health: {}", currentHealth);
 }
 

@@ -95,10 +95,19 @@ private:
     static void OnRequestFinished(const platform::HttpResponse& response, const Callback<T>& callback) {
         const bool answered = ReportOutcome(response);
         T record{};
-        if (answered) record = ParseRecord<T>(response.body);
+        if (answered) {
+            if (std::optional<T> read = TryParseRecord<T>(response.body)) {
+                record = std::move(*read);
+            } else if (!response.body.empty()) {
+                LogUnreadableAnswer(response);
+            }
+        }
         if (callback) callback(std::move(record));
     }
 
+    // An answer whose body is no record of the expected shape (or nests too deep to be read safely) is
+    // handled as a failed request; this says so in the log.
+    static void LogUnreadableAnswer(const platform::HttpResponse& response);
     // Connectivity check and the log line of the outcome; true when a response arrived.
     static bool ReportOutcome(const platform::HttpResponse& response);
 
