@@ -82,6 +82,10 @@ engine::Routine DataManager::Schedule() {
             LoadData();
             SaveData();
         } else if (tracker.Failures() > 0) {
+            // A request answered since the last failure shows the server is back: the save need not
+            // wait out the rest of its back-off.
+            if (!tracker.InFlight() && ZenkoSDK::ApiConnection::SuccessfulAnswers() != answersAtFailure)
+                tracker.ServerReachable(Now());
             TrySend(false);  // a retry whose back-off has run out
         }
     }
@@ -276,6 +280,7 @@ void DataManager::OnSaved(SaveTracker::Ticket ticket, const std::string& sentTex
         engine::Log::Warning("Save Data Message: {}", response.message.value_or(""));
         engine::Log::Warning("wrong");
         tracker.Failed(ticket, Now());
+        answersAtFailure = ZenkoSDK::ApiConnection::SuccessfulAnswers();
         engine::Log::Warning("DataManager: the game data stays unsaved; next try in {} s",
                              SaveTracker::RetryDelay(tracker.Failures()));
     }

@@ -107,6 +107,7 @@ bool ApiConnection::ReportOutcome(const platform::HttpResponse& response) {
     using platform::HttpState;
     switch (response.state) {
         case HttpState::Finished:
+            if (IsSuccessStatus(response.statusCode)) ++successfulAnswers;
             if (!IsSuccessStatus(response.statusCode)) {
                 engine::Log::Warning(
                     "Request finished Successfully, but the server sent an error. Status Code: {}-{} Message: {}",

@@ -34,6 +34,9 @@ public:
     // Installed by the deep-link login manager; runs at the start of every completion so that a
     // lost network shows the no-connection popup. Pass an empty function to remove it.
     static void SetConnectivityCheck(std::function<void()> check);
+    // How many requests have been answered with a success status since the start: a caller holding a
+    // retry back that sees it grow knows the server is reachable again.
+    static std::uint64_t SuccessfulAnswers() { return successfulAnswers; }
 
     template <typename T>
     static void GetMe(const std::string& _access_token, Callback<T> callback) {
@@ -127,6 +130,7 @@ private:
 
     static std::string secret;  // 32 lowercase hex characters; the HMAC key is these ASCII bytes
     static std::function<void()> connectivityCheck;
+    static inline std::uint64_t successfulAnswers = 0;
 };
 
 }  // namespace ZenkoSDK
