@@ -4,6 +4,7 @@
 #include "engine/core/scene.h"
 #include "engine/testing/test_harness.h"
 #include "gameplay/autoplay/autoplayer.h"
+#include "gameplay/board_autosave.h"
 #include "gameplay/cube.h"
 #include "gameplay/gameplay_manager.h"
 #include "gameplay/player.h"
@@ -11,6 +12,10 @@
 #include "gameplay/scene/gameplay_scene.h"
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -22,11 +27,8 @@ void LoadGameplay(engine::testing::Harness& h) {
     h.Frames(3);
 }
 
-// One frame (per-frame work and the physics steps due) with 40 cubes on the board: 5 lanes by 8 rows,
-// settled, the launcher holding its cube.
-void BM_GameplayFrame40Cubes(benchmark::State& state) {
-    engine::testing::Harness h;
-    LoadGameplay(h);
+// 40 cubes on the board: 5 lanes by 8 rows, settled, the launcher holding its cube.
+void Fill40Cubes(engine::testing::Harness& h) {
     GameplayManager& manager = *GameplayManager::Instance();
     PoolObjectManager& pool = *PoolObjectManager::Instance();
     const int32_t numbers[] = {2, 4, 8, 16, 32, 64, 128, 256};
@@ -40,10 +42,45 @@ void BM_GameplayFrame40Cubes(benchmark::State& state) {
             manager.AddCube(c);
         }
     h.Frames(120);
+}
+
+// One frame (per-frame work and the physics steps due) with 40 cubes on the board.
+void BM_GameplayFrame40Cubes(benchmark::State& state) {
+    engine::testing::Harness h;
+    LoadGameplay(h);
+    Fill40Cubes(h);
     for (auto _ : state) h.Frame();
-    state.counters["cubes"] = static_cast<double>(manager.Cubes().size());
+    state.counters["cubes"] = static_cast<double>(GameplayManager::Instance()->Cubes().size());
 }
 BENCHMARK(BM_GameplayFrame40Cubes)->Unit(benchmark::kMicrosecond);
+
+// The frame on which the board of 40 cubes is saved after a launch, with the store in a file (SQLite,
+// as on a device): the frame's work including the save. Compare with BM_GameplayFrame40Cubes.
+void BM_GameplayFrameSavingTheBoard40Cubes(benchmark::State& state) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("twofold-bench-" + std::to_string(::getpid()));
+    {
+        engine::testing::HarnessOptions options;
+        options.dataDir = dir.string();
+        engine::testing::Harness h(options);
+        LoadGameplay(h);
+        Fill40Cubes(h);
+        BoardAutosave& autosave = *GameplayManager::Instance()->Owner().GetComponent<BoardAutosave>();
+        for (auto _ : state) {
+            state.PauseTiming();
+            h.Frames(static_cast<int>(BoardAutosave::MIN_INTERVAL * 60) + 1);  // the debounce has passed
+            autosave.OnLaunched();
+            const int before = autosave.Saves();
+            state.ResumeTiming();
+            h.Frame();
+            state.PauseTiming();
+            if (autosave.Saves() != before + 1) state.SkipWithError("the frame did not save the board");
+            state.ResumeTiming();
+        }
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(BM_GameplayFrameSavingTheBoard40Cubes)->Unit(benchmark::kMicrosecond);
 
 // The built-in player from a fresh scene: each iteration plays 10 simulated seconds.
 void BM_AutoplayThroughput(benchmark::State& state) {

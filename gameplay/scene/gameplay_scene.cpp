@@ -25,6 +25,7 @@
 #include "engine/ui/ui_factory.h"
 #include "engine/ui/ui_image.h"
 #include "gameplay/board.h"
+#include "gameplay/board_autosave.h"
 #include "gameplay/board_state.h"
 #include "gameplay/boosters_manager.h"
 #include "gameplay/color_pallette_manager.h"
@@ -501,5 +502,8 @@ void BuildGameplayScene(engine::Scene&) {
     manager->confetti = Effect("Confetti", &managerObject->GetTransform(), {0, 3, 3}, 120, 9, false);
     manager->confetti->renderMode = engine::ParticleRenderMode::Cube;
     manager->player = player;
+    auto* autosave = managerObject->AddComponent<BoardAutosave>();
+    autosave->manager = manager;
+    autosave->player = player;
     managerObject->SetActive(true);
 }
