@@ -47,6 +47,4 @@ private:
     engine::Routine RecursiveDayGetting();
 
     int failures = 0;  // time requests failed in a row
-
-    static inline engine::Handle<TimeManager> instance;
 };
