@@ -112,6 +112,14 @@ std::optional<json> ParseJson(const std::string& text, std::string& error) {
     return std::nullopt;
 }
 
+// The member "config" of a join body with its members in the order the client wrote them (the store
+// keeps the game's order); `parsed` is the body already read within the depth limit.
+std::string ConfigTextInOrder(const std::string& body, const json& parsed) {
+    const nlohmann::ordered_json ordered = nlohmann::ordered_json::parse(body, nullptr, false);
+    if (ordered.is_discarded() || !ordered.contains("config")) return parsed.at("config").dump();
+    return ordered["config"].dump();
+}
+
 bool IsInteger(const json& value) { return value.is_number_integer(); }
 
 // An integer member within [low, high]; an error sentence otherwise.
@@ -371,7 +379,8 @@ struct PlatformServer::Impl {
                    if (auto error = ReadInteger(call.body, "coin", 0, kMaxInt32, coin)) return Refuse(call.res, 400, *error);
                    auto config = call.body.find("config");
                    if (config == call.body.end()) return Refuse(call.res, 400, "missing member \"config\"");
-                   PlayerGameRow row = db->Join(call.player_id, *game, coin, config->dump(), db->Now());
+                   PlayerGameRow row =
+                       db->Join(call.player_id, *game, coin, ConfigTextInOrder(call.req.body, call.body), db->Now());
                    spdlog::info("player {} joined {} with {} coins and a {}-byte config", call.player_id, game->slug, coin,
                                 row.config_json.size());
                    Reply(call.res, 200,

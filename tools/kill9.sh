@@ -37,7 +37,7 @@ saved_cubes() {
   [ -f "$store" ] || { echo 0; return; }
   local text
   text="$(sqlite3 -readonly "$store" "SELECT value FROM kv WHERE key='cubes'" 2>/dev/null || true)"
-  grep -o '"number":' <<<"$text" | wc -l
+  { grep -o '"number":' <<<"$text" || true; } | wc -l
 }
 
 ok=0; corrupt=0; lost_board=0; errors=0; restored=0; empty=0
