@@ -11,7 +11,9 @@
 #include "engine/storage/key_value_store.h"
 #include "engine/ui/event_system.h"
 #include "engine/window/window.h"
+#include "platform/ads/desktop_rewarded_ads.h"
 #include "platform/deeplink/deep_link_relay.h"
+#include "platform/haptics/desktop_haptics.h"
 #include "platform/http/http_pump_module.h"
 #include "sdk/api/deployment_settings.h"
 #include "sdk/manager/sdk_setup.h"
@@ -22,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #ifndef TWOFOLD_APP_VERSION
@@ -41,6 +44,25 @@ std::string PrepareDataFolder(const std::string& folder) {
     fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
     if (access(folder.c_str(), W_OK | X_OK) != 0) return "it is not writable";
     return {};
+}
+
+// The settings file as JSON, for the development objects beside the deployment keys ("ads",
+// "autoplay"); an empty object when there is no file (its deployment keys were checked already).
+nlohmann::json SettingsJson(const std::string& settingsFile) {
+    if (settingsFile.empty()) return nlohmann::json::object();
+    std::ifstream in(settingsFile);
+    nlohmann::json settings = nlohmann::json::parse(in, nullptr, false);
+    return settings.is_object() ? settings : nlohmann::json::object();
+}
+
+// The desktop stand-in of the ads SDK, with the "standIn" settings of Datas/Ads and, over them, the
+// "ads" object of the settings file (latency, no fill, failing loads and shows).
+void InstallAdsStandIn(const nlohmann::json& settings) {
+    platform::StandInAdSettings ads;
+    if (auto json = engine::Resources::LoadJson("Datas/Ads"); json && json->is_object() && json->contains("standIn"))
+        ads = platform::StandInAdSettings::FromJson((*json)["standIn"], ads);
+    if (settings.contains("ads")) ads = platform::StandInAdSettings::FromJson(settings["ads"], ads);
+    platform::RewardedAdsSdk::Install(std::make_unique<platform::DesktopRewardedAds>(ads));
 }
 
 bool DevelopmentBuild() {
@@ -63,9 +85,11 @@ int RunGame(const AppOptions& options) {
         std::fprintf(stderr, "twofold: cannot write the log %s/twofold.log\n", dataDir.c_str());
         return 2;
     }
-    engine::LogLevel level = engine::LogLevel::Info;
-    engine::Log::ParseLevel(options.logLevel, level);
-    engine::Log::SetMinimumLevel(level);
+    // Every line goes to the file; the terminal shows errors unless --log-level asks for more.
+    engine::LogLevel level = engine::LogLevel::Error;
+    if (!options.logLevel.empty()) engine::Log::ParseLevel(options.logLevel, level);
+    engine::Log::SetMinimumLevel(engine::LogLevel::Info);
+    engine::Log::SetConsoleLevel(level);
 
     // A game already running on this data folder takes the link over; this launch ends there.
     if (!options.deepLink.empty() && platform::DeepLinkRelay::TryHandOver(dataDir, options.deepLink)) {
@@ -123,6 +147,10 @@ int RunGame(const AppOptions& options) {
     engine::AudioSettings audio;
     audio.openDevice = !options.headless;
     engine.AddModule(std::make_unique<engine::AudioSystem>(audio));
+    const nlohmann::json settingsJson = SettingsJson(options.settingsFile);
+    InstallAdsStandIn(settingsJson);
+    platform::Haptics::Install(std::make_unique<platform::DesktopHaptics>(
+        options.headless ? platform::DesktopHaptics::Device::None : platform::DesktopHaptics::Device::Open));
 
     std::string relayError;
     if (auto relay = platform::DeepLinkRelay::Listen(dataDir, relayError))
@@ -140,6 +168,10 @@ int RunGame(const AppOptions& options) {
     StartOptions start;
     start.scene = options.scene;
     start.autoplay = options.autoplay;
+    if (const auto it = settingsJson.find("autoplay"); it != settingsJson.end() && it->is_object()) {
+        start.autoplayRuns = it->value("runs", start.autoplayRuns);
+        start.autoplayKeepCoins = it->value("keepCoins", start.autoplayKeepCoins);
+    }
     start.deployment = deployment;
     if (!RegisterGame(start)) return 4;
     engine.Run(options.frames);

@@ -36,6 +36,11 @@ void HighResultPopup::Setup(int32_t numberIndex, int32_t number, bool endView, i
     SetSortingOrder(1);
 }
 
+void HighResultPopup::OnCreate() {
+    IPopUp::OnCreate();
+    transitionTimeMode = engine::TimeMode::Unscaled;
+}
+
 void HighResultPopup::OnStart() {
     for (auto* button : {&nextButton, &endViewNextButton})
         if (*button) (*button)->onClick.Add(engine::Callback<>::Bind(this, &HighResultPopup::OnNextButtonPressed));

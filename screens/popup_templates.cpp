@@ -50,39 +50,75 @@ std::vector<Color> CubePictures() {
     return out;
 }
 
+// A button of a popup: the click sound is the popup's own business (its operations play it).
+engine::Button* PopupButton(const char* name, engine::Transform* parent, const UIPlacement& at, const char* text, Color color,
+                            float fontSize) {
+    return UIFactory::Button(name, parent, at, text, color, fontSize)->GetComponent<engine::Button>();
+}
+
 engine::GameObject* MakeLosePopup(engine::Transform* parent) {
     engine::GameObject* root = Root("LosePopup", parent);
     root->SetActive(false);
     auto* popup = root->AddComponent<LosePopup>();
     popup->type = PopupType::LosePopup;
     engine::Transform* r = &root->GetTransform();
+    const Color muted = Color::FromHex(0x8D99AE);
+    const Color grey = Color::FromHex(0x6C757D);
 
-    auto* card = UIFactory::Panel("Card", r, UIPlacement::At({0.5f, 0.5f}, {440, 520}), kCard, 36);
+    auto* card = UIFactory::Panel("Card", r, UIPlacement::At({0.5f, 0.5f}, {460, 740}), kCard, 36);
     engine::Transform* c = &card->GetTransform();
-    UIFactory::Label("Title", c, UIPlacement::At({0.5f, 1}, {400, 70}, {0, -70}), "Board full!", 48, kInk);
-    UIFactory::Label("ScoreCaption", c, UIPlacement::At({0.5f, 1}, {400, 40}, {0, -140}), "Score", 26, Color::FromHex(0x8D99AE));
-    popup->scoreText = TextOf(UIFactory::Label("Score", c, UIPlacement::At({0.5f, 1}, {400, 80}, {0, -195}), "0", 72, kAccent));
-    UIFactory::Label("BestCaption", c, UIPlacement::At({0.5f, 1}, {200, 40}, {-40, -262}), "Best", 26, Color::FromHex(0x8D99AE));
-    popup->bestScoreText = TextOf(UIFactory::Label("Best", c, UIPlacement::At({0.5f, 1}, {200, 40}, {60, -262}), "0", 30, kInk));
+    UIFactory::Label("Title", c, UIPlacement::At({0.5f, 1}, {420, 70}, {0, -60}), "Board full!", 48, kInk);
+    UIFactory::Label("ScoreCaption", c, UIPlacement::At({0.5f, 1}, {400, 36}, {0, -118}), "Score", 26, muted);
+    popup->scoreText = TextOf(UIFactory::Label("Score", c, UIPlacement::At({0.5f, 1}, {400, 80}, {0, -168}), "0", 72, kAccent));
+    UIFactory::Label("BestCaption", c, UIPlacement::At({0.5f, 1}, {200, 40}, {-40, -228}), "Best", 26, muted);
+    popup->bestScoreText = TextOf(UIFactory::Label("Best", c, UIPlacement::At({0.5f, 1}, {200, 40}, {60, -228}), "0", 30, kInk));
     popup->highscoreText =
-        TextOf(UIFactory::Label("NewBest", c, UIPlacement::At({0.5f, 1}, {300, 40}, {0, -300}), "New best!", 30, kGood));
+        TextOf(UIFactory::Label("NewBest", c, UIPlacement::At({0.5f, 1}, {300, 36}, {0, -266}), "New best!", 28, kGood));
 
-    // The panels the gameplay manager picks from.
-    popup->losePanel = UIFactory::Element("LosePanel", c, UIPlacement::At({0.5f, 0}, {400, 40}, {0, 166}));
-    UIFactory::Label("LoseText", &popup->losePanel->GetTransform(), UIPlacement::Stretch(), "Try to reach the door!", 24, kInk,
+    // The continue offer sits in the "again" area; the gameplay manager shows the lose text or the offer.
+    popup->againPanel = UIFactory::Element("AgainPanel", c, UIPlacement::At({0.5f, 0}, {440, 130}, {0, 400}));
+    engine::Transform* again = &popup->againPanel->GetTransform();
+    popup->losePanel = UIFactory::Element("LosePanel", c, UIPlacement::At({0.5f, 0}, {440, 50}, {0, 430}));
+    UIFactory::Label("LoseText", &popup->losePanel->GetTransform(), UIPlacement::Stretch(),
+                     "Reach the door to open the next stage", 22, muted, engine::TextAlign::Center, false);
+    popup->AdPanel = UIFactory::Element("AdPanel", again, UIPlacement::Stretch());
+    engine::Transform* ad = &popup->AdPanel->GetTransform();
+    UIFactory::Label("AdText", ad, UIPlacement::At({0.5f, 1}, {420, 36}, {0, -18}), "Continue this stage once", 24, kInk,
                      engine::TextAlign::Center, false);
-    popup->AdPanel = UIFactory::Element("AdPanel", c, UIPlacement::At({0.5f, 0}, {400, 40}, {0, 166}));
-    UIFactory::Label("AdText", &popup->AdPanel->GetTransform(), UIPlacement::Stretch(), "So close to the next door!", 24, kInk,
-                     engine::TextAlign::Center, false);
-    popup->coinRewardPanel = UIFactory::Element("CoinRewardPanel", c, UIPlacement::At({0.5f, 0}, {400, 40}, {0, 130}));
-    popup->coinCountText =
-        TextOf(UIFactory::Label("Coins", &popup->coinRewardPanel->GetTransform(), UIPlacement::Stretch(), "0", 26, kAccent));
-    popup->tryAgainPanel = UIFactory::Element("TryAgainPanel", c, UIPlacement::At({0.5f, 0}, {400, 40}, {0, 130}));
-    popup->againPanel = UIFactory::Element("AgainPanel", c, UIPlacement::At({0.5f, 0}, {10, 10}));
-    popup->rewardPanel = UIFactory::Element("RewardPanel", c, UIPlacement::At({0.5f, 0}, {10, 10}));
+    PopupButton("Continue", ad, UIPlacement::At({0.5f, 0}, {340, 78}, {0, 40}), "Continue: watch video", kGood, 28)
+        ->onClick.Add(engine::Callback<>::Bind(popup, &LosePopup::WatchADToContinue));
 
-    auto* button = UIFactory::Button("PlayAgain", c, UIPlacement::At({0.5f, 0}, {300, 84}, {0, 62}), "Play again", kAccent, 34);
-    popup->nextLevelButton = button->GetComponent<engine::Button>();
+    popup->coinRewardPanel = UIFactory::Element("CoinRewardPanel", c, UIPlacement::At({0.5f, 0}, {440, 200}, {0, 225}));
+    engine::Transform* coins = &popup->coinRewardPanel->GetTransform();
+    engine::GameObject* coinIcon =
+        UIFactory::Panel("CoinIcon", coins, UIPlacement::At({0.5f, 1}, {36, 36}, {-120, -22}), Color::FromHex(0xFFC300));
+    coinIcon->GetComponent<engine::UIImage>()->sprite = "sprites/coin.png";
+    popup->coinCountText = TextOf(UIFactory::Label("Coins", coins, UIPlacement::At({0.5f, 1}, {60, 40}, {-70, -22}), "0", 30,
+                                                   kAccent, engine::TextAlign::Left));
+    UIFactory::Label("CoinsText", coins, UIPlacement::At({0.5f, 1}, {220, 40}, {70, -22}), "coins this run", 22, kInk,
+                     engine::TextAlign::Left, false);
+    PopupButton("KeepCoins", coins, UIPlacement::At({0.5f, 0}, {340, 76}, {0, 78}), "Keep them: watch video", kAccent, 26)
+        ->onClick.Add(engine::Callback<>::Bind(popup, &LosePopup::RewardsTaken));
+    PopupButton("GiveUpCoins", coins, UIPlacement::At({0.5f, 0}, {340, 56}, {0, 10}), "Give them up", grey, 24)
+        ->onClick.Add(engine::Callback<>::Bind(popup, &LosePopup::UserDoesntWantToEarn));
+
+    popup->tryAgainPanel = UIFactory::Element("TryAgainPanel", c, UIPlacement::At({0.5f, 0}, {440, 200}, {0, 225}));
+    popup->nextLevelButton = PopupButton("PlayAgain", &popup->tryAgainPanel->GetTransform(),
+                                         UIPlacement::At({0.5f, 0.5f}, {300, 84}), "Play again", kAccent, 34);
+
+    // Always there: the way back to the menu, and the switches (hidden while a run is lost).
+    popup->rewardPanel = UIFactory::Element("RewardPanel", c, UIPlacement::At({0.5f, 0}, {440, 170}, {0, 0}));
+    engine::Transform* bottom = &popup->rewardPanel->GetTransform();
+    PopupButton("Menu", bottom, UIPlacement::At({0.5f, 0}, {220, 60}, {0, 110}), "Menu", grey, 26)
+        ->onClick.Add(engine::Callback<>::Bind(popup, &LosePopup::Menu));
+    popup->soundOnButton =
+        PopupButton("SoundOn", bottom, UIPlacement::At({0.5f, 0}, {150, 52}, {-85, 40}), "Music: on", kGood, 20);
+    popup->soundOffButton =
+        PopupButton("SoundOff", bottom, UIPlacement::At({0.5f, 0}, {150, 52}, {-85, 40}), "Music: off", grey, 20);
+    popup->vibrationButtonOn =
+        PopupButton("VibrationOn", bottom, UIPlacement::At({0.5f, 0}, {150, 52}, {85, 40}), "Vibrate: on", kGood, 20);
+    popup->vibrationButtonOff =
+        PopupButton("VibrationOff", bottom, UIPlacement::At({0.5f, 0}, {150, 52}, {85, 40}), "Vibrate: off", grey, 20);
     root->SetActive(true);
     return root;
 }

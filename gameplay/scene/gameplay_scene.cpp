@@ -30,6 +30,7 @@
 #include "gameplay/color_pallette_manager.h"
 #include "gameplay/cube.h"
 #include "gameplay/door.h"
+#include "gameplay/drag_hint.h"
 #include "gameplay/gameplay_manager.h"
 #include "gameplay/lose_trigger.h"
 #include "gameplay/particle_manager.h"
@@ -42,10 +43,9 @@
 #include "gameplay/score_booster.h"
 #include "gameplay/sequence_spawn_manager.h"
 #include "screens/indicator_controller.h"
+#include "screens/main_canvas.h"
 #include "screens/popup_templates.h"
-#include "services/audio_haptics/music_controller.h"
-#include "services/audio_haptics/sound_playing_interface.h"
-#include "services/audio_haptics/vibration_manager.h"
+#include "services/audio_haptics/audio_services.h"
 #include "services/cameras/static_camera.h"
 #include "services/input_manager.h"
 #include "services/save_manager.h"
@@ -171,9 +171,7 @@ void EnsureGameplayServices() {
         GameObject* root = engine::UIFactory::Canvas("UIService", 10, nullptr);
         root->AddComponent<UIService>();
     }
-    if (!VibrationManager::Instance()) MakeSurvivor<VibrationManager>("VibrationManager");
-    if (!MusicController::Instance()) MakeSurvivor<MusicController>("MusicController");
-    if (!SoundPlayingInterface::Instance()) MakeSurvivor<SoundPlayingInterface>("SoundPlayingInterface");
+    EnsureAudioServices();
     if (!engine::StateBehaviours::IsRegistered("BoardState"))
         engine::StateBehaviours::Register("BoardState", [] { return std::make_unique<BoardState>(); });
 }
@@ -501,5 +499,9 @@ void BuildGameplayScene(engine::Scene&) {
     manager->confetti = Effect("Confetti", &managerObject->GetTransform(), {0, 3, 3}, 120, 9, false);
     manager->confetti->renderMode = engine::ParticleRenderMode::Cube;
     manager->player = player;
+    engine::Text* pauseCoins = nullptr;
+    AddPauseScreen(*h, pauseCoins);
+    manager->collectedCoinAmount = pauseCoins;
+    DragHint::AddTo(*h, *player);
     managerObject->SetActive(true);
 }

@@ -5,26 +5,24 @@
 #include "engine/audio/sound_generator.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/scene_instance.h"
 #include "engine/core/world.h"
 #include "engine/storage/key_value_store.h"
+#include "services/audio_haptics/switch_marks.h"
 
 namespace {
-engine::Handle<MusicController>& LiveInstance() {
-    static engine::Handle<MusicController> instance;
-    return instance;
+using Slot = engine::SceneInstance<MusicController>;
 }
-}  // namespace
 
-MusicController* MusicController::Instance() { return LiveInstance().Get(); }
+MusicController* MusicController::Instance() { return Slot::Get(); }
 
 void MusicController::OnCreate() {
-    if (LiveInstance() && LiveInstance().Get() != this) {
+    if (!Slot::Claim(this)) {
         engine::GameObject::Destroy(&Owner());
         return;
     }
-    if (!engine::Store::HasKey(MUSIC_KEY)) engine::Store::SetInt(MUSIC_KEY, 1);
+    StoredSwitch::EnsureStored(MUSIC_KEY);
     engine::DontDestroyOnLoad(&Owner());
-    LiveInstance() = this;
     myAudioSource = Owner().GetComponent<engine::AudioSource>();
     if (!myAudioSource) myAudioSource = Owner().AddComponent<engine::AudioSource>();
     myAudioSource->SetLoop(true);
@@ -32,8 +30,14 @@ void MusicController::OnCreate() {
     const int rate = engine::SoundGenerator::kSampleRate / 2;
     if (!musicMenu) musicMenu = engine::AudioClip::FromSamples("MenuMusic", engine::SoundGenerator::MenuMusic(rate), rate);
     if (!musicGame) musicGame = engine::AudioClip::FromSamples("GameMusic", engine::SoundGenerator::GameMusic(rate), rate);
+    if (!myAudioSource->Clip()) {
+        myAudioSource->SetClip(musicMenu);
+        track = Track::Menu;
+    }
     Play();
 }
+
+void MusicController::OnDestroy() { Slot::Release(this); }
 
 bool MusicController::IsPlaying() const { return myAudioSource && myAudioSource->IsPlaying(); }
 

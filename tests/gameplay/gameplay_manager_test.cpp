@@ -166,6 +166,14 @@ TEST_F(ManagerTest, ClearDataResetsTheStageButKeepsTheTarget) {
     EXPECT_TRUE(s.h.Log().Contains(engine::LogLevel::Warning, "Stage Key: 0"));
 }
 
+TEST_F(ManagerTest, AContinuedRunKeepsTheScoreItHadWhenTheStageBegan) {
+    GameDataManager::Instance()->UpdateGameConfig(GameConfigNames::StartingScore, 480);
+    GameDataManager::Instance()->UpdateGameConfig(GameConfigNames::Score, 480);
+    s.Manager().Revive();
+    EXPECT_EQ(Config(GameConfigNames::Score), 480);
+    EXPECT_FALSE(engine::Store::HasKey("cubes"));
+}
+
 TEST(ManagerRestore, ASavedBoardComesBackFullSizeNormalAndWithoutASpawnedPattern) {
     SceneHarness s;
     s.Load(5);
