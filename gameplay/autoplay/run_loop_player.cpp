@@ -5,10 +5,16 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/storage/key_value_store.h"
 #include "engine/testing/pointer_input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
+#include "gameplay/gameplay_manager.h"
+#include "gameplay/player.h"
 #include "platform/ads/desktop_rewarded_ads.h"
+#include "progress/config_keys.h"
+#include "progress/game_data_manager.h"
+#include "progress/online/data_manager.h"
 #include "progress/online/health_manager.h"
 #include "screens/canvas_controller.h"
 #include "screens/lose_popup.h"
@@ -41,16 +47,35 @@ bool RunLoopPlayer::TapNamed(const char* name) {
 }
 
 void RunLoopPlayer::OnUpdate() {
-    const void* before = screen;
+    ReportContinuedRun();
     if (!OnVideo() && !OnMenu() && !OnLosePopup()) screen = nullptr;
-    if (screen != before) onScreen = 0;
     onScreen += engine::Time::UnscaledDeltaTime();
+}
+
+bool RunLoopPlayer::Looked(const void* at) {
+    if (screen != at) {
+        screen = at;
+        onScreen = 0;
+    }
+    return onScreen >= lookSeconds;
+}
+
+void RunLoopPlayer::ReportContinuedRun() {
+    if (!continued) return;
+    GameplayManager* manager = GameplayManager::Instance();
+    if (!manager || manager->IsLost() || !manager->player || !manager->player->IsListening()) return;
+    continued = false;
+    GameDataManager* data = GameDataManager::Instance();
+    engine::Log::Info("Autoplay: continued with isReviveUsed {}, stage {}, stageNum {}, score {}, starting score {}",
+                      data->GetGameConfig(ConfigKeys::IsReviveUsed, engine::Json(0)).AsInt(), manager->currentStage,
+                      manager->stageNumToReach, data->GetGameConfig(GameConfigNames::Score, engine::Json(0)).AsInt(),
+                      data->GetGameConfig(GameConfigNames::StartingScore, engine::Json(0)).AsInt());
 }
 
 bool RunLoopPlayer::OnVideo() {
     auto* standIn = dynamic_cast<platform::DesktopRewardedAds*>(&platform::RewardedAdsSdk::Current());
     if (!standIn || !standIn->IsShowing()) return false;
-    screen = standIn;
+    Looked(standIn);
     // Watches to the end of the countdown, then closes the video.
     if (standIn->SecondsLeft() <= -0.5f && TapNamed("CloseVideo")) {
         ++videos;
@@ -62,17 +87,21 @@ bool RunLoopPlayer::OnVideo() {
 bool RunLoopPlayer::OnMenu() {
     CanvasController* canvas = CanvasController::Instance();
     if (!canvas || !Shown(canvas->menuCanvas)) return false;
-    screen = canvas;
-    if (onScreen < lookSeconds) return true;
+    if (!Looked(canvas)) return true;
     HealthManager* health = HealthManager::Instance();
     if (inRun) {
         inRun = false;
         engine::Log::Info("Autoplay: back on the menu after run {}", plays);
-        if (runs > 0 && plays >= runs) {
+    }
+    if (runs > 0 && plays >= runs) {
+        // A person closes the game once the menu has settled and the progress has reached the platform.
+        DataManager* data = engine::FindAnyComponent<DataManager>();
+        if (onScreen >= 2 * lookSeconds && (!data || !data->isDirty())) {
             engine::Log::Info("Autoplay: {} run(s) played; quitting", plays);
             engine::Application::Quit();
-            return true;
+            runs = 0;
         }
+        return true;
     }
     if (health && Shown(health->MarketplacePanel)) {
         // Out of energy: a person waits for the next point.
@@ -89,11 +118,26 @@ bool RunLoopPlayer::OnMenu() {
 
 bool RunLoopPlayer::OnLosePopup() {
     LosePopup* popup = engine::FindAnyComponent<LosePopup>();
-    if (!popup || popup->IsOnTransition()) return popup != nullptr;
-    screen = popup;
-    if (onScreen < lookSeconds) return true;
+    if (!popup) {
+        reported = false;
+        return false;
+    }
+    if (popup->IsOnTransition()) return true;
+    if (!Looked(popup)) return true;
+    if (!reported) {
+        reported = true;
+        GameDataManager* data = GameDataManager::Instance();
+        engine::Log::Info("Autoplay: lost with isReviveUsed {}, stage {}, stageNum {}, score {}, coins {}, daily limit {}",
+                          data->GetGameConfig(ConfigKeys::IsReviveUsed, engine::Json(0)).AsInt(),
+                          engine::Store::GetInt("stage", 0), engine::Store::GetInt("stageNum", 0),
+                          data->GetGameConfig(GameConfigNames::Score, engine::Json(0)).AsInt(), popup->collectedCoinAmount,
+                          popup->collectableCoinAmount);
+    }
     if (Shown(popup->AdPanel) && Shown(popup->againPanel)) {
-        if (TapNamed("Continue")) ++continues;
+        if (TapNamed("Continue")) {
+            ++continues;
+            continued = true;
+        }
     } else if (Shown(popup->coinRewardPanel)) {
         if (keepCoins && TapNamed("KeepCoins")) ++keeps;
         if (!keepCoins) TapNamed("GiveUpCoins");

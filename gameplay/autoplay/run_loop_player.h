@@ -23,6 +23,9 @@ public:
     void OnUpdate() override;
 
 private:
+    void ReportContinuedRun();
+    // Makes `at` the current screen; true once it has been looked at for lookSeconds.
+    bool Looked(const void* at);
     bool OnVideo();
     bool OnMenu();
     bool OnLosePopup();
@@ -32,5 +35,7 @@ private:
     float onScreen = 0;  // real seconds on the current screen
     const void* screen = nullptr;
     int plays = 0, continues = 0, keeps = 0, videos = 0;
-    bool inRun = false;  // PLAY was pressed and the menu has not shown again
+    bool inRun = false;      // PLAY was pressed and the menu has not shown again
+    bool reported = false;   // the open lose popup's state was logged
+    bool continued = false;  // a continue was pressed; the continued run's state is logged once it plays
 };

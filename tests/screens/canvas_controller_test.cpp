@@ -7,6 +7,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_factory.h"
+#include "gameplay/autoplay/run_loop_player.h"
 #include "progress/config_keys.h"
 #include "progress/game_data_manager.h"
 #include "progress/online/date_time.h"
@@ -72,6 +73,14 @@ TEST_F(CanvasControllerTest, PlaySpendsOnePointOnTheServerAndLoadsGameplayAfterP
     const auto due = ServerValue(ConfigKeys::NextEnergyClaimTime);
     ASSERT_TRUE(due && due->is_string());
     EXPECT_FALSE(due->get<std::string>().empty());  // the restore countdown runs
+}
+
+TEST_F(CanvasControllerTest, TheBuiltInPlayerPressesPlayOnTheMenuLikeAPerson) {
+    OpenMenu();
+    auto* player = engine::GameObject::Create("RunLoopPlayer")->AddComponent<RunLoopPlayer>();
+    ASSERT_TRUE(game->RunUntil([&] { return gameplayLoads == 1; }, 4.0f));
+    EXPECT_EQ(player->PlaysPressed(), 1);
+    EXPECT_EQ(HealthManager::Instance() ? HealthManager::Instance()->currentHealth : 2, 2);
 }
 
 TEST_F(CanvasControllerTest, PausingStopsTimeAndShowsTheStoredScoresAndCoins) {
