@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
+#include "engine/core/transform.h"
 #include "engine/storage/key_value_store.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_factory.h"
@@ -43,6 +44,10 @@ void DragHint::OnLaunched() {
 
 void DragHint::OnUpdate() {
     if (!finger) return;
+    // Only while the launcher waits for the player (not under a popup, a pause or a stage change).
+    const bool waiting = player && player->IsListening() && engine::Time::TimeScale() > 0;
+    for (engine::Transform* child : GetTransform().Children()) child->Owner().SetActive(waiting);
+    if (!waiting) return;
     phase = std::fmod(phase + engine::Time::UnscaledDeltaTime() / CYCLE_SECONDS, 1.0f);
     // Press at the left, drag to the right over three quarters of the cycle, lift (fade) and come back.
     const float drag = std::min(phase / 0.75f, 1.0f);

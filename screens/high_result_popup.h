@@ -41,6 +41,9 @@ public:
     void OnStart() override;
 
 private:
-    void SetSortingOrder(int order);
+    // Raises the canvas of the popup's parent above every other canvas, or puts its order back.
+    void RaiseCanvas(bool raise);
     bool closing = false;
+    bool raised = false;
+    int savedSortOrder = 0;
 };

@@ -196,7 +196,7 @@ CanvasController* AddPauseScreen(engine::Transform& hud, engine::Text*& coinLabe
     auto* controller = holder->AddComponent<CanvasController>();
     AdsManager::Instance();  // the ads SDK starts now, so an ad is loaded when the player asks
 
-    ActionButton("PauseButton", root, UIPlacement::At({0, 1}, {72, 72}, {52, -60}), "II", Color(0, 0, 0, 0.3f), 32,
+    ActionButton("PauseButton", root, UIPlacement::At({1, 1}, {72, 72}, {-52, -60}), "II", Color(0, 0, 0, 0.3f), 32,
                  engine::Callback<>::Bind(controller, &CanvasController::Pause));
 
     GameObject* pause = UIFactory::Panel("PauseCanvas", root, UIPlacement::Stretch(), Color(0.05f, 0.06f, 0.12f, 0.78f));
@@ -213,10 +213,10 @@ CanvasController* AddPauseScreen(engine::Transform& hud, engine::Text*& coinLabe
     controller->BestTextOnPause =
         TextOf(UIFactory::Label("Best", c, UIPlacement::At({0.5f, 1}, {200, 60}, {100, -170}), "0", 48, kInk));
     GameObject* coinIcon =
-        UIFactory::Panel("CoinIcon", c, UIPlacement::At({0.5f, 1}, {40, 40}, {-70, -240}), Color::FromHex(0xFFC300));
+        UIFactory::Panel("CoinIcon", c, UIPlacement::At({0.5f, 1}, {40, 40}, {-30, -240}), Color::FromHex(0xFFC300));
     coinIcon->GetComponent<engine::UIImage>()->sprite = "sprites/coin.png";
     coinLabel = TextOf(
-        UIFactory::Label("Coins", c, UIPlacement::At({0.5f, 1}, {160, 44}, {20, -240}), "0", 34, kInk, engine::TextAlign::Left));
+        UIFactory::Label("Coins", c, UIPlacement::At({0.5f, 1}, {80, 44}, {38, -240}), "0", 34, kInk, engine::TextAlign::Left));
     UIFactory::Label("CoinsCaption", c, UIPlacement::At({0.5f, 1}, {400, 28}, {0, -275}), "coins collected in this run", 20,
                      caption, engine::TextAlign::Center, false);
     ActionButton("Resume", c, UIPlacement::At({0.5f, 1}, {320, 90}, {0, -355}), "Resume", kPlay, 38,

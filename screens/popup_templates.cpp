@@ -75,50 +75,52 @@ engine::GameObject* MakeLosePopup(engine::Transform* parent) {
     popup->highscoreText =
         TextOf(UIFactory::Label("NewBest", c, UIPlacement::At({0.5f, 1}, {300, 36}, {0, -266}), "New best!", 28, kGood));
 
-    // The continue offer sits in the "again" area; the gameplay manager shows the lose text or the offer.
-    popup->againPanel = UIFactory::Element("AgainPanel", c, UIPlacement::At({0.5f, 0}, {440, 130}, {0, 400}));
-    engine::Transform* again = &popup->againPanel->GetTransform();
-    popup->losePanel = UIFactory::Element("LosePanel", c, UIPlacement::At({0.5f, 0}, {440, 50}, {0, 430}));
-    UIFactory::Label("LoseText", &popup->losePanel->GetTransform(), UIPlacement::Stretch(),
+    // The panels cover the card; their controls sit at fixed heights above its bottom edge. The continue
+    // offer sits in the "again" panel; the gameplay manager shows the lose text or the offer.
+    auto panel = [&](const char* name, engine::Transform* parent) {
+        return UIFactory::Element(name, parent, UIPlacement::Stretch());
+    };
+    auto bottomUp = [](float width, float height, float y) { return UIPlacement::At({0.5f, 0}, {width, height}, {0, y}); };
+    popup->againPanel = panel("AgainPanel", c);
+    popup->losePanel = panel("LosePanel", c);
+    UIFactory::Label("LoseText", &popup->losePanel->GetTransform(), bottomUp(420, 40, 410),
                      "Reach the door to open the next stage", 22, muted, engine::TextAlign::Center, false);
-    popup->AdPanel = UIFactory::Element("AdPanel", again, UIPlacement::Stretch());
+    popup->AdPanel = panel("AdPanel", &popup->againPanel->GetTransform());
     engine::Transform* ad = &popup->AdPanel->GetTransform();
-    UIFactory::Label("AdText", ad, UIPlacement::At({0.5f, 1}, {420, 36}, {0, -18}), "Continue this stage once", 24, kInk,
-                     engine::TextAlign::Center, false);
-    PopupButton("Continue", ad, UIPlacement::At({0.5f, 0}, {340, 78}, {0, 40}), "Continue: watch video", kGood, 28)
+    UIFactory::Label("AdText", ad, bottomUp(420, 36, 432), "Continue this stage once", 24, kInk, engine::TextAlign::Center,
+                     false);
+    PopupButton("Continue", ad, bottomUp(340, 76, 372), "Watch & continue", kGood, 30)
         ->onClick.Add(engine::Callback<>::Bind(popup, &LosePopup::WatchADToContinue));
 
-    popup->coinRewardPanel = UIFactory::Element("CoinRewardPanel", c, UIPlacement::At({0.5f, 0}, {440, 200}, {0, 225}));
+    popup->coinRewardPanel = panel("CoinRewardPanel", c);
     engine::Transform* coins = &popup->coinRewardPanel->GetTransform();
     engine::GameObject* coinIcon =
-        UIFactory::Panel("CoinIcon", coins, UIPlacement::At({0.5f, 1}, {36, 36}, {-120, -22}), Color::FromHex(0xFFC300));
+        UIFactory::Panel("CoinIcon", coins, UIPlacement::At({0.5f, 0}, {36, 36}, {-110, 285}), Color::FromHex(0xFFC300));
     coinIcon->GetComponent<engine::UIImage>()->sprite = "sprites/coin.png";
-    popup->coinCountText = TextOf(UIFactory::Label("Coins", coins, UIPlacement::At({0.5f, 1}, {60, 40}, {-70, -22}), "0", 30,
+    popup->coinCountText = TextOf(UIFactory::Label("Coins", coins, UIPlacement::At({0.5f, 0}, {60, 40}, {-60, 285}), "0", 30,
                                                    kAccent, engine::TextAlign::Left));
-    UIFactory::Label("CoinsText", coins, UIPlacement::At({0.5f, 1}, {220, 40}, {70, -22}), "coins this run", 22, kInk,
+    UIFactory::Label("CoinsText", coins, UIPlacement::At({0.5f, 0}, {200, 40}, {70, 285}), "coins this run", 22, kInk,
                      engine::TextAlign::Left, false);
-    PopupButton("KeepCoins", coins, UIPlacement::At({0.5f, 0}, {340, 76}, {0, 78}), "Keep them: watch video", kAccent, 26)
+    PopupButton("KeepCoins", coins, bottomUp(340, 70, 215), "Watch & keep them", kAccent, 28)
         ->onClick.Add(engine::Callback<>::Bind(popup, &LosePopup::RewardsTaken));
-    PopupButton("GiveUpCoins", coins, UIPlacement::At({0.5f, 0}, {340, 56}, {0, 10}), "Give them up", grey, 24)
+    PopupButton("GiveUpCoins", coins, bottomUp(340, 54, 143), "Give them up", grey, 24)
         ->onClick.Add(engine::Callback<>::Bind(popup, &LosePopup::UserDoesntWantToEarn));
 
-    popup->tryAgainPanel = UIFactory::Element("TryAgainPanel", c, UIPlacement::At({0.5f, 0}, {440, 200}, {0, 225}));
-    popup->nextLevelButton = PopupButton("PlayAgain", &popup->tryAgainPanel->GetTransform(),
-                                         UIPlacement::At({0.5f, 0.5f}, {300, 84}), "Play again", kAccent, 34);
+    popup->tryAgainPanel = panel("TryAgainPanel", c);
+    popup->nextLevelButton =
+        PopupButton("PlayAgain", &popup->tryAgainPanel->GetTransform(), bottomUp(300, 84, 200), "Play again", kAccent, 34);
 
     // Always there: the way back to the menu, and the switches (hidden while a run is lost).
-    popup->rewardPanel = UIFactory::Element("RewardPanel", c, UIPlacement::At({0.5f, 0}, {440, 170}, {0, 0}));
+    popup->rewardPanel = panel("RewardPanel", c);
     engine::Transform* bottom = &popup->rewardPanel->GetTransform();
-    PopupButton("Menu", bottom, UIPlacement::At({0.5f, 0}, {220, 60}, {0, 110}), "Menu", grey, 26)
+    PopupButton("Menu", bottom, bottomUp(220, 56, 60), "Menu", grey, 26)
         ->onClick.Add(engine::Callback<>::Bind(popup, &LosePopup::Menu));
-    popup->soundOnButton =
-        PopupButton("SoundOn", bottom, UIPlacement::At({0.5f, 0}, {150, 52}, {-85, 40}), "Music: on", kGood, 20);
-    popup->soundOffButton =
-        PopupButton("SoundOff", bottom, UIPlacement::At({0.5f, 0}, {150, 52}, {-85, 40}), "Music: off", grey, 20);
+    popup->soundOnButton = PopupButton("SoundOn", bottom, UIPlacement::At({0, 0}, {100, 48}, {70, 60}), "Music", kGood, 20);
+    popup->soundOffButton = PopupButton("SoundOff", bottom, UIPlacement::At({0, 0}, {100, 48}, {70, 60}), "Music off", grey, 18);
     popup->vibrationButtonOn =
-        PopupButton("VibrationOn", bottom, UIPlacement::At({0.5f, 0}, {150, 52}, {85, 40}), "Vibrate: on", kGood, 20);
+        PopupButton("VibrationOn", bottom, UIPlacement::At({1, 0}, {100, 48}, {-70, 60}), "Vibrate", kGood, 20);
     popup->vibrationButtonOff =
-        PopupButton("VibrationOff", bottom, UIPlacement::At({0.5f, 0}, {150, 52}, {85, 40}), "Vibrate: off", grey, 20);
+        PopupButton("VibrationOff", bottom, UIPlacement::At({1, 0}, {100, 48}, {-70, 60}), "No vibrate", grey, 18);
     root->SetActive(true);
     return root;
 }
@@ -146,9 +148,10 @@ engine::GameObject* MakeHighResultPopup(engine::Transform* parent) {
     auto* end = UIFactory::Element("EndView", r, UIPlacement::Stretch());
     engine::Transform* e = &end->GetTransform();
     UIFactory::Label("Title", e, UIPlacement::At({0.5f, 0.5f}, {500, 80}, {0, 220}), "The highest cube!", 50, kCard);
-    popup->endMessage =
-        TextOf(UIFactory::Label("Message", e, UIPlacement::At({0.5f, 0.5f}, {480, 120}, {0, 40}),
-                                "You made it {0} time{1}. The board starts over.", 30, kCard, engine::TextAlign::Center, false));
+    popup->endMessage = TextOf(UIFactory::Label("Message", e, UIPlacement::At({0.5f, 0.5f}, {480, 50}, {0, 60}),
+                                                "You made it {0} time{1}!", 32, kCard, engine::TextAlign::Center, false));
+    UIFactory::Label("Next", e, UIPlacement::At({0.5f, 0.5f}, {480, 40}, {0, 10}), "The board starts over.", 26, kCard,
+                     engine::TextAlign::Center, false);
     popup->endViewNextButton =
         UIFactory::Button("Next", e, UIPlacement::At({0.5f, 0.5f}, {280, 84}, {0, -200}), "Play on", kGood, 36)
             ->GetComponent<engine::Button>();

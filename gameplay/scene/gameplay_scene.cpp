@@ -612,8 +612,8 @@ Hud BuildHud(Player& player) {
     engine::Transform* h = &hud->GetTransform();
     Hud built{BuildScoreView(h), nullptr};
     BuildIndicators(h);
+    DragHint::AddTo(*h, player);  // under the pause screen
     AddPauseScreen(*h, built.pauseCoins);
-    DragHint::AddTo(*h, player);
     return built;
 }
 

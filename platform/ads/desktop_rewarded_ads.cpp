@@ -218,6 +218,8 @@ void DesktopRewardedAds::OpenVideo() {
     view->progress = bar->GetComponent<engine::UIImage>();
     view->progress->fillMethod = engine::UIFillMethod::Horizontal;
     view->progress->fillAmount = 0;
+    UIFactory::Label("Note", r, UIPlacement::At({0.5f, 0.25f}, {460, 30}, {0, -36}), "Closing before the end gives no reward", 20,
+                     Color(1, 1, 1, 0.6f), engine::TextAlign::Center, false);
     engine::GameObject* close =
         UIFactory::Button("CloseVideo", r, UIPlacement::At({1, 1}, {120, 56}, {-76, -50}), "Close", Color(1, 1, 1, 0.18f), 26);
     close->GetComponent<engine::Button>()->onClick.Add(
