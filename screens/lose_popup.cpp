@@ -8,6 +8,7 @@
 #include "engine/ui/text.h"
 #include "gameplay/cube.h"
 #include "gameplay/gameplay_manager.h"
+#include "gameplay/saved_board.h"
 #include "progress/config_keys.h"
 #include "progress/game_data_manager.h"
 #include "screens/ads_manager.h"
@@ -122,7 +123,7 @@ void LosePopup::WatchToContinue() {
     engine::Log::Info("WatchToContinue Kazandin");
     Show(tryAgainPanel, false);
     Show(coinRewardPanel, false);
-    if (SaveManager::Instance) SaveManager::Instance->Save(CUBES_KEY, std::optional<std::vector<Cube::Data>>{});
+    if (SaveManager::Instance) SaveManager::Instance->Save(SavedBoard::CUBES_KEY, std::optional<std::vector<Cube::Data>>{});
     const int32_t startingScore = ConfigInt(GameConfigNames::StartingScore);
     if (ConfigInt(GameConfigNames::Score) == ConfigInt(GameConfigNames::HighScore))
         SetConfig(GameConfigNames::HighScore, startingScore);

@@ -19,7 +19,6 @@ class Text;
 
 class LosePopup : public IPopUp {
 public:
-    static constexpr const char* CUBES_KEY = "cubes";
     static constexpr float RESTART_WAIT_SECONDS = 0.3f;  // real time from a coin choice to the level load
     static constexpr float RESET_STEP_SECONDS = 0.1f;    // real time between the score resets
 

@@ -77,6 +77,4 @@ private:
     bool dueTimePending = false;
     bool noPlatformLogged = false;  // a development start without platform settings
     engine::RoutineHandle restoring;
-
-    static inline engine::Handle<HealthManager> instance;
 };

@@ -95,8 +95,6 @@ private:
     std::string slugAccessToken;
     bool loadedOnce = false;
     bool isPrimary = false;  // this is the Instance (a second manager destroys itself)
-
-    static inline engine::Handle<ProcessDeepLinkMngr> instance;
 };
 
 }  // namespace ZenkoSDK

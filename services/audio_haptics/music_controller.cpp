@@ -11,13 +11,14 @@
 #include "services/audio_haptics/switch_marks.h"
 
 namespace {
-using Slot = engine::SceneInstance<MusicController>;
-}
+// Survives scene loads and keeps playing; a later copy destroys its object.
+using TheInstance = engine::SceneInstance<MusicController>;
+}  // namespace
 
-MusicController* MusicController::Instance() { return Slot::Get(); }
+MusicController* MusicController::Instance() { return TheInstance::Get(); }
 
 void MusicController::OnCreate() {
-    if (!Slot::Claim(this)) {
+    if (!TheInstance::Claim(this)) {
         engine::GameObject::Destroy(&Owner());
         return;
     }
@@ -37,7 +38,7 @@ void MusicController::OnCreate() {
     Play();
 }
 
-void MusicController::OnDestroy() { Slot::Release(this); }
+void MusicController::OnDestroy() { TheInstance::Release(this); }
 
 bool MusicController::IsPlaying() const { return myAudioSource && myAudioSource->IsPlaying(); }
 

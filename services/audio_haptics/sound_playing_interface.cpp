@@ -4,8 +4,9 @@
 #include "services/audio_haptics/sounds_controller.h"
 
 namespace {
+// Scene-bound: the latest created takes over.
 using Slot = engine::SceneInstance<SoundPlayingInterface, engine::InstancePolicy::NewestWins>;
-}
+}  // namespace
 
 SoundPlayingInterface* SoundPlayingInterface::Instance() { return Slot::Get(); }
 void SoundPlayingInterface::OnCreate() { Slot::Claim(this); }

@@ -7,17 +7,18 @@
 #include "services/audio_haptics/switch_marks.h"
 
 namespace {
-using Slot = engine::SceneInstance<VibrationManager, engine::InstancePolicy::NewestWins>;
-}
+// The latest created takes over (each copy survives scene loads).
+using TheInstance = engine::SceneInstance<VibrationManager, engine::InstancePolicy::NewestWins>;
+}  // namespace
 
-VibrationManager* VibrationManager::Instance() { return Slot::Get(); }
+VibrationManager* VibrationManager::Instance() { return TheInstance::Get(); }
 
 void VibrationManager::OnCreate() {
-    Slot::Claim(this);
+    TheInstance::Claim(this);
     engine::DontDestroyOnLoad(&Owner());
 }
 
-void VibrationManager::OnDestroy() { Slot::Release(this); }
+void VibrationManager::OnDestroy() { TheInstance::Release(this); }
 
 void VibrationManager::OnStart() {
     StoredSwitch::EnsureStored(VIBRATION_KEY);

@@ -41,7 +41,7 @@ AppOptions Headless(const fs::path& dataDir, int frames) {
 
 TEST(GameApp, HeadlessStartFadesIntoTheMenuAtBuildIndexTwo) {
     const fs::path dir = FreshFolder("start");
-    ASSERT_EQ(RunGame(Headless(dir, 120)), 0);
+    ASSERT_EQ(RunGame(Headless(dir, 120)), ExitCode::Ok);
     const std::string log = ReadFile(dir / "twofold.log");
     const auto levelIndex = log.find("This is scene index: 1");
     const auto menuLoaded = log.find("Scene 'Menu' loaded (build index 2)");
@@ -59,7 +59,7 @@ TEST(GameApp, SceneOptionStartsThereAfterTheStartUpManagers) {
     const fs::path dir = FreshFolder("scene");
     AppOptions o = Headless(dir, 30);
     o.scene = "EngineDemo";
-    ASSERT_EQ(RunGame(o), 0);
+    ASSERT_EQ(RunGame(o), ExitCode::Ok);
     const std::string log = ReadFile(dir / "twofold.log");
     EXPECT_NE(log.find("Scene 'EngineDemo' loaded (build index 4)"), std::string::npos) << log;
     EXPECT_EQ(log.find("Scene 'Menu' loaded"), std::string::npos);
@@ -70,15 +70,15 @@ TEST(GameApp, UnknownSceneIsAnError) {
     const fs::path dir = FreshFolder("unknown");
     AppOptions o = Headless(dir, 5);
     o.scene = "Nowhere";
-    EXPECT_NE(RunGame(o), 0);
+    EXPECT_NE(RunGame(o), ExitCode::Ok);
     fs::remove_all(dir);
 }
 
 TEST(GameApp, UnwritableDataFolderStopsWithAClearStatus) {
     const fs::path file = FreshFolder("file");
     std::ofstream(file.string()) << "a file, not a folder";
-    EXPECT_EQ(RunGame(Headless(file / "inside", 5)), 2);
-    EXPECT_EQ(RunGame(Headless(file, 5)), 2);
+    EXPECT_EQ(RunGame(Headless(file / "inside", 5)), ExitCode::DataFolder);
+    EXPECT_EQ(RunGame(Headless(file, 5)), ExitCode::DataFolder);
     fs::remove_all(file);
 }
 
@@ -88,6 +88,6 @@ TEST(GameApp, BadSettingsFileStopsWithItsOwnStatus) {
     std::ofstream(dir / "settings.json") << "{\"baseUrl\": 5}";
     AppOptions o = Headless(dir / "data", 5);
     o.settingsFile = (dir / "settings.json").string();
-    EXPECT_EQ(RunGame(o), 4);
+    EXPECT_EQ(RunGame(o), ExitCode::BadSettings);
     fs::remove_all(dir);
 }

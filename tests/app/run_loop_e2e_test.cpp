@@ -89,7 +89,7 @@ protected:
         o.autoplay = true;
         o.settingsFile = (dir / "settings.json").string();
         o.deepLink = "twofold://open?access_token=" + token;
-        ASSERT_EQ(RunGame(o), 0);
+        ASSERT_EQ(RunGame(o), ExitCode::Ok);
 
         for (const std::string& line : Lines(dir / "twofold.log")) {
             if (line.find("Autoplay: lost with") != std::string::npos) {
