@@ -21,7 +21,9 @@ DragHint* DragHint::AddTo(engine::Transform& hud, Player& player) {
     UIFactory::Label("Text", r, UIPlacement::At({0.5f, 1}, {500, 40}, {0, -10}), "Drag, then let go", 30);
     engine::GameObject* finger =
         UIFactory::Panel("Finger", r, UIPlacement::At({0.5f, 0.5f}, {64, 64}, {0, -20}), engine::Color(1, 1, 1, 0.9f));
-    finger->GetComponent<engine::UIImage>()->sprite = "sprites/soft_circle.png";
+    auto* fingerImage = finger->GetComponent<engine::UIImage>();
+    fingerImage->sprite = "sprites/soft_circle.png";
+    fingerImage->raycastTarget = false;  // the drag it shows must reach the launcher
     auto* hint = root->AddComponent<DragHint>();
     hint->player = &player;
     hint->finger = finger;

@@ -7,6 +7,7 @@
 #include "engine/core/time.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_image.h"
 #include "gameplay/gameplay_manager.h"
 #include "progress/config_keys.h"
 #include "progress/game_data_manager.h"
@@ -14,10 +15,17 @@
 #include "sdk/manager/zenko_sdk_manager.h"
 #include "services/audio_haptics/music_controller.h"
 #include "services/audio_haptics/vibration_manager.h"
+#include "services/ui_service.h"
 
 #include <fmt/format.h>
 
+#include <chrono>
+
 namespace {
+// Taken when the program is loaded: the start that the menu's first interactive frame is measured from.
+const std::chrono::steady_clock::time_point programStart = std::chrono::steady_clock::now();
+bool menuInteractiveLogged = false;  // once per process
+
 using Slot = engine::SceneInstance<CanvasController, engine::InstancePolicy::NewestWins>;
 
 int32_t ConfigInt(const char* key) { return GameDataManager::Instance()->GetGameConfig(key, engine::Json(0)).AsInt(); }
@@ -33,6 +41,15 @@ void CanvasController::OnCreate() { Slot::Claim(this); }
 void CanvasController::OnDestroy() { Slot::Release(this); }
 
 void CanvasController::OnEnable() { StartRoutine(ClearRunValues()); }
+
+void CanvasController::OnUpdate() {
+    if (menuInteractiveLogged || !menuCanvas || !menuCanvas->ActiveInHierarchy()) return;
+    UIService* ui = UIService::Instance();
+    if (ui && ui->fadeMask && ui->fadeMask->Owner().ActiveInHierarchy()) return;  // still fading in
+    menuInteractiveLogged = true;
+    const std::chrono::duration<double> since = std::chrono::steady_clock::now() - programStart;
+    engine::Log::Info("Menu interactive {:.3f} s after the start (frame {})", since.count(), engine::Time::FrameCount());
+}
 
 engine::Routine CanvasController::ClearRunValues() {
     const bool continuing = GameDataManager::Instance()->GetGameConfig(ConfigKeys::IsReviveUsed, engine::Json(false)).AsBool();

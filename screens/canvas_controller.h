@@ -61,6 +61,8 @@ public:
     void OnCreate() override;
     void OnDestroy() override;
     void OnEnable() override;
+    // Logs, once per process, how long after the start the menu first took presses (the fade-in over).
+    void OnUpdate() override;
 
 private:
     engine::Routine ClearRunValues();

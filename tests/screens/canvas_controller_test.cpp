@@ -8,11 +8,14 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_factory.h"
 #include "gameplay/autoplay/run_loop_player.h"
+#include "gameplay/scene/gameplay_scene.h"
+#include "platform/ads/desktop_rewarded_ads.h"
 #include "progress/config_keys.h"
 #include "progress/game_data_manager.h"
 #include "progress/online/date_time.h"
 #include "progress/online/health_manager.h"
 #include "screens/main_canvas.h"
+#include "tests/screens/ads_stand_in.h"
 #include "tests/screens/screens_platform_suite.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +113,54 @@ TEST_F(CanvasControllerTest, LeavingWithCoinsOffersToKeepThemFirst) {
     pause->LeaveButtonFunc();
     EXPECT_TRUE(pause->playAgainPanel->ActiveSelf());
     EXPECT_TRUE(game->H().Log().Contains(engine::LogLevel::Warning, "Collected coin: 5"));
+}
+
+class LeaveFlowTest : public CanvasControllerTest {
+protected:
+    void SetUp() override {
+        CanvasControllerTest::SetUp();
+        engine::SceneManager::Register("Board", BuildGameplayScene);  // the Gameplay scene's builder
+        sdk = screenstest::InstallQuickAds();
+        engine::SceneManager::LoadScene("Board");
+        game->Run(1.0f);
+        SetConfig(ConfigKeys::CollectedCoinAmount, 9);
+        SetConfig(ConfigKeys::DailyCollectableCoinLimit, 50);
+        SetConfig(ConfigKeys::IsReviveUsed, 1);
+    }
+    void TearDown() override {
+        CanvasControllerTest::TearDown();
+        platform::RewardedAdsSdk::Install(nullptr);
+    }
+    int64_t ServerCoins() { return progresstest::ReadStoredGame(*server, token).coins; }
+    platform::DesktopRewardedAds* sdk = nullptr;
+};
+
+TEST_F(LeaveFlowTest, LeavingWithCoinsAfterAVideoCreditsThemAndLowersTheDailyLimit) {
+    CanvasController* pause = CanvasController::Instance();
+    ASSERT_NE(pause, nullptr);
+    pause->Pause();
+    pause->LeaveButtonFunc();
+    ASSERT_TRUE(pause->playAgainPanel->ActiveSelf());
+    pause->KeepCoinsAndLeave();
+    ASSERT_TRUE(sdk->IsShowing());
+    game->H().Seconds(1.2f);  // real time: the pause screen has stopped game time
+    sdk->Close();
+    game->H().Seconds(0.7f);  // the leave routine's waits are real time too
+    EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+    EXPECT_EQ(Config(ConfigKeys::CollectedCoinAmount), 0);
+    EXPECT_EQ(Config(ConfigKeys::DailyCollectableCoinLimit), 41);
+    EXPECT_FALSE(Data().GetGameConfig(ConfigKeys::IsReviveUsed, engine::Json(true)).AsBool());
+    EXPECT_TRUE(game->RunUntil([&] { return ServerCoins() == 109; }, 2.0f));
+}
+
+TEST_F(LeaveFlowTest, LeavingWithoutTheCoinsCreditsNothing) {
+    CanvasController* pause = CanvasController::Instance();
+    pause->LeaveButtonFunc();
+    pause->LeaveWithoutCoins();
+    game->Run(1.5f);
+    EXPECT_EQ(Config(ConfigKeys::CollectedCoinAmount), 0);
+    EXPECT_EQ(Config(ConfigKeys::DailyCollectableCoinLimit), 50);
+    EXPECT_EQ(ServerCoins(), 100);
 }
 
 TEST_F(CanvasControllerTest, AnEnabledScreenClearsTheRunValuesOneAfterAnotherUnlessAContinueIsPending) {

@@ -13,6 +13,7 @@
 #include "screens/ads_manager.h"
 #include "screens/popup_templates.h"
 #include "services/ui_service.h"
+#include "tests/screens/ads_stand_in.h"
 #include "tests/screens/screens_platform_suite.h"
 
 #include <gtest/gtest.h>
@@ -41,12 +42,13 @@ protected:
         ScreensPlatformSuite::TearDown();
         platform::RewardedAdsSdk::Install(nullptr);
     }
-    void UseAds(platform::StandInAdSettings settings) {
-        settings.videoSeconds = 1.0f;
-        settings.loadSeconds = 0.1f;
-        auto standIn = std::make_unique<platform::DesktopRewardedAds>(settings);
-        sdk = standIn.get();
-        platform::RewardedAdsSdk::Install(std::move(standIn));
+    // The quick stand-in with the faults of `faults`.
+    void UseAds(platform::StandInAdSettings faults) {
+        platform::StandInAdSettings settings = screenstest::QuickAdSettings();
+        settings.neverInitializes = faults.neverInitializes;
+        settings.noFill = faults.noFill;
+        settings.failEveryShow = faults.failEveryShow;
+        sdk = screenstest::InstallQuickAds(settings);
         AdsManager::Instance();
         game->Run(0.5f);
     }

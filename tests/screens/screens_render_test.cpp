@@ -3,6 +3,7 @@
 // the high-result popup. The pictures are written as PNG files (into TWOFOLD_SCREENSHOT_DIR, or the
 // working folder) for a person to look at; each test checks the colour where its panel must show.
 #include "tests/gameplay/gameplay_test_support.h"
+#include "tests/screens/ads_stand_in.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
@@ -73,12 +74,7 @@ protected:
         return image.Average(px - 4, py - 4, px + 4, py + 4);
     }
     void UseAds() {
-        platform::StandInAdSettings ads;
-        ads.loadSeconds = 0.1f;
-        ads.initializeSeconds = 0.1f;
-        auto standIn = std::make_unique<platform::DesktopRewardedAds>(ads);
-        sdk = standIn.get();
-        platform::RewardedAdsSdk::Install(std::move(standIn));
+        sdk = screenstest::InstallQuickAds();
         AdsManager::Instance();
     }
     LosePopup* Lose(gameplay_test::SceneHarness& s, int32_t coins) {
