@@ -1,9 +1,9 @@
 #include "gameplay/drag_hint.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/key_value_store.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
-#include "engine/storage/key_value_store.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_factory.h"
 #include "engine/ui/ui_image.h"

@@ -1,9 +1,9 @@
 #include "screens/lose_popup.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/key_value_store.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "engine/storage/key_value_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "gameplay/cube.h"

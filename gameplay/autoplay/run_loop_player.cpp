@@ -2,11 +2,11 @@
 
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
+#include "engine/core/key_value_store.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
-#include "engine/storage/key_value_store.h"
-#include "engine/testing/pointer_input.h"
+#include "engine/input/pointer_input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "gameplay/gameplay_manager.h"

@@ -1,7 +1,7 @@
 #include "services/audio_haptics/music_play_interface.h"
 
+#include "engine/core/key_value_store.h"
 #include "engine/core/scene_instance.h"
-#include "engine/storage/key_value_store.h"
 #include "services/audio_haptics/music_controller.h"
 #include "services/audio_haptics/switch_marks.h"
 

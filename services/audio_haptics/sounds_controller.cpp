@@ -3,10 +3,10 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/sound_generator.h"
 #include "engine/core/game_object.h"
+#include "engine/core/key_value_store.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_instance.h"
 #include "engine/core/world.h"
-#include "engine/storage/key_value_store.h"
 #include "services/audio_haptics/music_controller.h"
 #include "services/audio_haptics/sound_player.h"
 

@@ -1,7 +1,7 @@
 #include "services/audio_haptics/switch_marks.h"
 
 #include "engine/core/game_object.h"
-#include "engine/storage/key_value_store.h"
+#include "engine/core/key_value_store.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "services/audio_haptics/vibration_manager.h"
 
+#include "engine/core/key_value_store.h"
 #include "engine/core/scene_instance.h"
 #include "engine/core/world.h"
-#include "engine/storage/key_value_store.h"
 #include "platform/haptics/haptics.h"
 #include "services/audio_haptics/switch_marks.h"
 

@@ -2,7 +2,7 @@
 // PLAY on the menu, a loss, a continue after the stand-in video, a second loss, the run's coins kept
 // (or given up) after a video, and back to the menu. The game runs in-process as the executable does.
 #include "app/game_app.h"
-#include "engine/storage/key_value_store.h"
+#include "engine/core/key_value_store.h"
 #include "tests/progress/support/progress_harness.h"
 #include "tests/server/test_server.h"
 

@@ -3,9 +3,9 @@
 #include "screens/lose_popup.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/key_value_store.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
-#include "engine/storage/key_value_store.h"
 #include "engine/ui/canvas.h"
 #include "platform/ads/desktop_rewarded_ads.h"
 #include "progress/config_keys.h"

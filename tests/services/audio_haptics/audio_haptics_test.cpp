@@ -2,10 +2,10 @@
 // recording haptics backend.
 #include "engine/audio/audio_system.h"
 #include "engine/core/game_object.h"
+#include "engine/core/key_value_store.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
-#include "engine/storage/key_value_store.h"
 #include "engine/testing/test_harness.h"
 #include "platform/android/android_haptics.h"
 #include "platform/haptics/haptics.h"
