@@ -111,9 +111,11 @@ GameObject* MarketplacePanel(engine::Transform* root, CanvasController* controll
     GameObject* heart = UIFactory::Panel("Heart", c, UIPlacement::At({0.5f, 1}, {84, 84}, {0, -70}), Color::FromHex(0xFF4D6D));
     heart->GetComponent<engine::UIImage>()->sprite = "sprites/heart.png";
     UIFactory::Label("Title", c, UIPlacement::At({0.5f, 1}, {400, 60}, {0, -150}), "Out of energy", 40, kInk);
-    UIFactory::Label("Text", c, UIPlacement::At({0.5f, 1}, {400, 70}, {0, -215}),
-                     "A point comes back every 8 minutes.\nOr trade XP for energy in the shop.", 22, Color::FromHex(0x5C677D),
+    const Color grey = Color::FromHex(0x5C677D);
+    UIFactory::Label("Text", c, UIPlacement::At({0.5f, 1}, {400, 30}, {0, -200}), "A point comes back every 8 minutes,", 21, grey,
                      engine::TextAlign::Center, false);
+    UIFactory::Label("Text2", c, UIPlacement::At({0.5f, 1}, {400, 30}, {0, -230}), "or trade XP for energy in the shop.", 21,
+                     grey, engine::TextAlign::Center, false);
     ActionButton("Shop", c, UIPlacement::At({0.5f, 0}, {300, 76}, {0, 140}), "Open the shop", kAccent, 30,
                  engine::Callback<>::Bind(controller, &CanvasController::OpenShopPanel));
     ActionButton("Close", c, UIPlacement::At({0.5f, 0}, {300, 70}, {0, 55}), "Not now", kOff, 28,
@@ -233,8 +235,10 @@ CanvasController* AddPauseScreen(engine::Transform& hud, engine::Text*& coinLabe
         UIFactory::Panel("Card", &offer->GetTransform(), UIPlacement::At({0.5f, 0.5f}, {440, 400}), Color::FromHex(0xFFFFFF), 36);
     engine::Transform* o = &offerCard->GetTransform();
     UIFactory::Label("Title", o, UIPlacement::At({0.5f, 1}, {400, 60}, {0, -60}), "Keep your coins?", 40, kInk);
-    UIFactory::Label("Text", o, UIPlacement::At({0.5f, 1}, {400, 60}, {0, -120}),
-                     "Watch a short video to keep\nthe coins of this run.", 22, Color::FromHex(0x5C677D),
+    const Color grey = Color::FromHex(0x5C677D);
+    UIFactory::Label("Text", o, UIPlacement::At({0.5f, 1}, {400, 30}, {0, -115}), "Watch a short video to keep", 22, grey,
+                     engine::TextAlign::Center, false);
+    UIFactory::Label("Text2", o, UIPlacement::At({0.5f, 1}, {400, 30}, {0, -145}), "the coins of this run.", 22, grey,
                      engine::TextAlign::Center, false);
     ActionButton("KeepCoins", o, UIPlacement::At({0.5f, 0}, {340, 84}, {0, 140}), "Watch & keep", kAccent, 32,
                  engine::Callback<>::Bind(controller, &CanvasController::KeepCoinsAndLeave));

@@ -3,6 +3,7 @@
 // the high-result popup. The pictures are written as PNG files (into TWOFOLD_SCREENSHOT_DIR, or the
 // working folder) for a person to look at; each test checks the colour where its panel must show.
 #include "tests/gameplay/gameplay_test_support.h"
+#include "tests/gameplay/render_support.h"
 #include "tests/screens/ads_stand_in.h"
 
 #include "engine/core/game_object.h"
@@ -38,35 +39,14 @@ namespace {
 
 using engine::Color;
 
-std::string ShotPath(const char* name) {
-    const char* dir = std::getenv("TWOFOLD_SCREENSHOT_DIR");
-    return std::string(dir && *dir ? dir : ".") + "/" + name;
-}
-
 float Distance(Color a, Color b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
 
 class ScreensRenderTest : public ::testing::Test {
 protected:
     ~ScreensRenderTest() override { platform::RewardedAdsSdk::Install(nullptr); }
 
-    bool Draw(engine::testing::Harness& h) {
-        engine::WindowSettings settings;
-        settings.surface = engine::WindowSurface::Offscreen;
-        std::string error;
-        if (engine::Window::Install(h.GetEngine(), settings, &error)) return true;
-        std::printf("no offscreen GL: %s\n", error.c_str());
-        return false;
-    }
-    engine::Image Capture(engine::testing::Harness& h, const char* file) {
-        engine::Screenshot::RequestCapture();
-        h.Frame();
-        auto image = engine::Screenshot::TakeCapture();
-        EXPECT_TRUE(image.has_value());
-        if (!image) return {};
-        std::string error;
-        EXPECT_TRUE(image->SavePng(ShotPath(file), &error)) << error;
-        return *image;
-    }
+    bool Draw(engine::testing::Harness& h) { return gameplay_test::DrawOffscreen(h); }
+    engine::Image Capture(engine::testing::Harness& h, const char* file) { return gameplay_test::CaptureShot(h, file); }
     // The average colour around a point given in reference canvas units (540 x 960, bottom-left origin).
     static Color At(const engine::Image& image, float x, float y) {
         const float k = image.height / 960.0f;
@@ -105,7 +85,7 @@ TEST_F(ScreensRenderTest, TheMenuShowsPlayAndWithoutEnergyTheMarketplacePanel) {
     EXPECT_LT(Distance(At(empty, 80, 620), white), 0.1f);  // the marketplace card
 }
 
-TEST_F(ScreensRenderTest, ThePauseScreenCoversTheBoardWithItsCard) {
+TEST_F(ScreensRenderTest, ThePauseScreenAndItsKeepCoinsOfferCoverTheBoardWithTheirCards) {
     gameplay_test::SceneHarness s;
     s.Load(5);
     ASSERT_NE(CanvasController::Instance(), nullptr);
@@ -114,6 +94,13 @@ TEST_F(ScreensRenderTest, ThePauseScreenCoversTheBoardWithItsCard) {
     if (!Draw(s.h)) GTEST_SKIP() << "no offscreen rendering here";
     const engine::Image image = Capture(s.h, "pause.png");
     EXPECT_LT(Distance(At(image, 270, 250), white), 0.1f);
+    // Leaving with coins: the offer to keep them covers the pause screen.
+    GameDataManager::Instance()->UpdateGameConfig(ConfigKeys::CollectedCoinAmount, engine::Json(6));
+    CanvasController::Instance()->LeaveButtonFunc();
+    s.h.Frames(2);
+    const engine::Image offer = Capture(s.h, "pause_keep_coins.png");
+    EXPECT_TRUE(CanvasController::Instance()->playAgainPanel->ActiveInHierarchy());
+    EXPECT_LT(Distance(At(offer, 80, 500), white), 0.1f);
     CanvasController::Instance()->Resume();
 }
 
