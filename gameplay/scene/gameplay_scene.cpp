@@ -33,6 +33,7 @@
 #include "gameplay/cube.h"
 #include "gameplay/debug/debug_overlay.h"
 #include "gameplay/door.h"
+#include "gameplay/drag_hint.h"
 #include "gameplay/gameplay_manager.h"
 #include "gameplay/lose_trigger.h"
 #include "gameplay/particle_manager.h"
@@ -45,10 +46,9 @@
 #include "gameplay/score_booster.h"
 #include "gameplay/sequence_spawn_manager.h"
 #include "screens/indicator_controller.h"
+#include "screens/main_canvas.h"
 #include "screens/popup_templates.h"
-#include "services/audio_haptics/music_controller.h"
-#include "services/audio_haptics/sound_playing_interface.h"
-#include "services/audio_haptics/vibration_manager.h"
+#include "services/audio_haptics/audio_services.h"
 #include "services/cameras/adaptable_camera.h"
 #include "services/cameras/camera_system.h"
 #include "services/cameras/static_camera.h"
@@ -181,9 +181,7 @@ void EnsureGameplayServices() {
         GameObject* root = engine::UIFactory::Canvas("UIService", 10, nullptr);
         root->AddComponent<UIService>();
     }
-    if (!VibrationManager::Instance()) MakeSurvivor<VibrationManager>("VibrationManager");
-    if (!MusicController::Instance()) MakeSurvivor<MusicController>("MusicController");
-    if (!SoundPlayingInterface::Instance()) MakeSurvivor<SoundPlayingInterface>("SoundPlayingInterface");
+    EnsureAudioServices();
     if (!engine::StateBehaviours::IsRegistered("BoardState"))
         engine::StateBehaviours::Register("BoardState", [] { return std::make_unique<BoardState>(); });
 }
@@ -624,13 +622,21 @@ void BuildIndicators(engine::Transform* h) {
     indicatorObject->SetActive(true);
 }
 
-// The HUD canvas with the score view and the indicators; returns the score the gameplay manager drives.
-Score* BuildHud() {
+struct Hud {
+    Score* score;              // the score the gameplay manager drives
+    engine::Text* pauseCoins;  // the pause screen's coin label, written by the pause screen
+};
+
+// The HUD canvas with the score view, the indicators, the pause control and screen, and the first-run
+// drag hint over the launcher.
+Hud BuildHud(Player& player) {
     GameObject* hud = engine::UIFactory::Canvas("HUD", 5, nullptr);
     engine::Transform* h = &hud->GetTransform();
-    Score* score = BuildScoreView(h);
+    Hud built{BuildScoreView(h), nullptr};
     BuildIndicators(h);
-    return score;
+    DragHint::AddTo(*h, player);  // under the pause screen
+    AddPauseScreen(*h, built.pauseCoins);
+    return built;
 }
 
 // Everything the gameplay manager is wired to, built before it.
@@ -642,6 +648,7 @@ struct GameplayParts {
     BoostersManager* boosters;
     SequenceSpawnManager* spawner;
     Player* player;
+    engine::Text* pauseCoins;
 };
 
 // The gameplay manager, last: everything it reaches before its first frame exists by then.
@@ -667,6 +674,7 @@ void BuildGameplayManager(const SceneJson& s, const GameplayParts& parts) {
     auto* autosave = managerObject->AddComponent<BoardAutosave>();
     autosave->manager = manager;
     autosave->player = parts.player;
+    manager->collectedCoinAmount = parts.pauseCoins;
     managerObject->SetActive(true);
 }
 
@@ -690,9 +698,10 @@ void BuildGameplayScene(engine::Scene&) {
     BuildPaletteManager(materials, std::move(built.lines));
     SequenceSpawnManager* spawner = BuildSequenceSpawner(s, player);
     BoostersManager* boosters = BuildBoostersManager(player);
-    Score* score = BuildHud();
+    const Hud hud = BuildHud(*player);
 
-    BuildGameplayManager(s, {std::move(materials.cubes), built.loseTrigger, score, built.board, boosters, spawner, player});
+    BuildGameplayManager(
+        s, {std::move(materials.cubes), built.loseTrigger, hud.score, built.board, boosters, spawner, player, hud.pauseCoins});
     // Development builds: the debug overlay with the camera offsets and the testers' shortcuts.
     if (DebugOverlayEnabled()) BuildDebugOverlay({player, boosters});
 }
