@@ -6,6 +6,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/ui_factory.h"
 #include "progress/online/progress_labels.h"
+#include "screens/shop_panel.h"
 #include "services/audio_haptics/music_controller.h"
 
 using engine::Color;
@@ -17,6 +18,7 @@ void StartRun() {
     if (auto* music = MusicController::Instance()) music->PlayGameMusic();
     engine::SceneManager::LoadScene("Gameplay");
 }
+void OpenShop() { ShopPanel::Open(); }
 }  // namespace
 
 // FIXME: the main canvas with energy, shop and settings replaces this screen; until then it offers the
@@ -35,6 +37,9 @@ void BuildMenuScene(engine::Scene&) {
     engine::GameObject* play =
         UIFactory::Button("PlayButton", root, UIPlacement::At({0.5f, 0.3f}, {300, 110}), "PLAY", Color::FromHex(0x3CC47C), 48);
     play->GetComponent<engine::Button>()->onClick.Add(engine::Callback<>::Bind(&StartRun));
+    engine::GameObject* shop =
+        UIFactory::Button("ShopButton", root, UIPlacement::At({0.5f, 0.19f}, {220, 80}), "SHOP", Color::FromHex(0xFF7A3D), 36);
+    shop->GetComponent<engine::Button>()->onClick.Add(engine::Callback<>::Bind(&OpenShop));
     // Energy with its restore countdown, and the daily clock, on the platform server's time.
     AddProgressLabels(*root);
 }
