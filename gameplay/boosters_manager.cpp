@@ -124,6 +124,7 @@ void BoostersManager::OnBoosterPressed(BoosterTypesMM type) {
     }
     player->BoosterEquiped(booster);
     equipped = booster;
+    engine::Log::Info("Booster {} equipped", index == 0 ? "bomb" : "heart");
     boostersAmount[static_cast<size_t>(index)] -= 1;
     GameDataManager::Instance()->UpdateBoosterData(StoredType(index), -1);
     ShowStoredCount(index);
