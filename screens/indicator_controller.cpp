@@ -151,6 +151,7 @@ void IndicatorController::UpdateTextCoin() {
 }
 
 void IndicatorController::UpdateTextpreRTC() {
+    if (!CoinText) return;  // a screen without a coin indicator asks the platform nothing
     engine::Handle<IndicatorController> self(this);
     GameDataManager::Instance()->GetCoin([self](int32_t balance) {
         if (self && self->CoinText) self->CoinText->text = CompactNumber(balance);
