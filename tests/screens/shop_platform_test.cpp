@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "progress/game_data_manager.h"
 #include "progress/online/coin_balance.h"
@@ -247,6 +248,24 @@ TEST_F(ShopTest, EnergyCostsAHundredXPAndNeverPassesThree) {
             3));
         game.reset();
     }
+}
+
+TEST_F(ShopTest, APlayerBuysABombPackWithTwoClicks) {
+    StartShop(40, 40);
+    engine::Transform* buy = shop->GetTransform().Find("Card")->Find("BombOffer")->Find("Buy");
+    ASSERT_NE(buy, nullptr);
+    game->H().Tap(buy->Owner().GetComponent<engine::RectTransform>()->ScreenRect().Center());
+    game->H().Frame();
+    ConfirmationPopupV2* popup = Popup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->DescriptionText->text, "x2 Bomb");
+    engine::Transform* pay = popup->ConfirmButtonText->GetTransform().Parent();
+    game->H().Tap(pay->Owner().GetComponent<engine::RectTransform>()->ScreenRect().Center());
+    game->H().Frame();
+    ASSERT_TRUE(game->Settle());
+    EXPECT_EQ(ResultMessage(), "Purchase completed successfully");
+    EXPECT_EQ(Bombs(), 2);
+    EXPECT_EQ(CoinBalance::Get(), 35);
 }
 
 TEST_F(ShopTest, TheShopOpensOnceAndCloses) {
