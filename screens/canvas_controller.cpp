@@ -12,6 +12,7 @@
 #include "progress/config_keys.h"
 #include "progress/game_data_manager.h"
 #include "progress/online/health_manager.h"
+#include "screens/shop_panel.h"
 #include "sdk/manager/zenko_sdk_manager.h"
 #include "services/audio_haptics/music_controller.h"
 #include "services/audio_haptics/vibration_manager.h"
@@ -122,8 +123,11 @@ void CanvasController::LeaveWithoutCoins() {
     if (GameplayManager* gameplay = GameplayManager::Instance()) gameplay->OnLeave();
 }
 
-void CanvasController::OpenShopPanel() { Show(shopPanel, true); }
-void CanvasController::CloseShopPanel() { Show(shopPanel, false); }
+void CanvasController::OpenShopPanel() {
+    // From the marketplace panel too: the shop takes its place.
+    CloseMarketplacePanel();
+    ShopPanel::Open();
+}
 
 void CanvasController::CloseMarketplacePanel() {
     if (HealthManager* health = HealthManager::Instance()) Show(health->MarketplacePanel, false);

@@ -38,9 +38,8 @@ public:
     // The keep-coins panel's controls: watch an ad and keep the coins, or leave without them.
     void KeepCoinsAndLeave();
     void LeaveWithoutCoins();
-    // Opens the shop panel; the shop fills `shopPanel` with its offers.
+    // Opens the shop (ShopPanel), closing the marketplace panel when it is shown.
     void OpenShopPanel();
-    void CloseShopPanel();
     // Hides the marketplace panel shown for lack of energy.
     void CloseMarketplacePanel();
 
@@ -53,7 +52,6 @@ public:
     // The music marks of the menu and of the pause screen, switched by the music setting.
     engine::Handle<engine::GameObject> MenuSoundOn, MenuSoundOff, PauseSoundOn, PauseSoundOff;
     engine::Handle<engine::GameObject> playAgainPanel;  // the keep-coins offer when leaving a run
-    engine::Handle<engine::GameObject> shopPanel;       // the shop; empty until the shop fills it
 
     // True once StartGame has spent a point and the Gameplay load is on its way.
     bool IsStarting() const { return starting; }

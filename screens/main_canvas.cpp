@@ -13,7 +13,6 @@
 #include "screens/ads_manager.h"
 #include "screens/canvas_controller.h"
 #include "screens/indicator_controller.h"
-#include "screens/shop_panel_layout.h"
 #include "services/audio_haptics/audio_services.h"
 #include "services/audio_haptics/music_play_interface.h"
 #include "services/audio_haptics/sound_playing_interface.h"
@@ -165,8 +164,6 @@ CanvasController* BuildMainCanvas() {
     const SwitchMarkSet marks = Switches(m, 90);
     controller->MenuSoundOn = marks.soundOn;
     controller->MenuSoundOff = marks.soundOff;
-
-    controller->shopPanel = BuildShopPanel(*root, *controller);
 
     // Energy on the platform server's clock, and the daily clock.
     auto* health = GameObject::Create("HealthManager")->AddComponent<HealthManager>();
