@@ -13,6 +13,7 @@
 void LosePopup::Setup(float score, bool highScore) {
     if (highscoreText) highscoreText->Owner().SetActive(highScore);
     if (scoreText) scoreText->text = fmt::format("{}", score);
+    shownScore = score;
     if (bestScoreText) bestScoreText->text = fmt::format("{}", bestScore);
     if (nextLevelButton) {
         nextLevelButton->onClick.Remove(engine::Callback<>::Bind(this, &LosePopup::Close));
@@ -29,7 +30,9 @@ void LosePopup::OnStart() {
     collectableCoinAmount = data->GetGameConfig(ConfigKeys::DailyCollectableCoinLimit, 0).AsInt();
     collectedCoinAmount = data->GetGameConfig(ConfigKeys::CollectedCoinAmount, 0).AsInt();
     if (coinCountText) coinCountText->text = fmt::format("{}", collectedCoinAmount);
-    engine::Log::Info("Lose popup: score {}, best {}, coins {}", currentScore, bestScore, collectedCoinAmount);
+    engine::Log::Info("Lose popup: score {}, best {}, coins {}",
+                      shownScore ? fmt::format("{}", *shownScore) : fmt::format("{}", currentScore), bestScore,
+                      collectedCoinAmount);
 }
 
 void LosePopup::Restart() {

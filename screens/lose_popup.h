@@ -8,6 +8,7 @@
 #include "services/i_pop_up.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace engine {
 class Button;
@@ -47,4 +48,6 @@ public:
 private:
     void Restart();
     bool closing = false;
+    // The score Setup put on screen; the log line tells that one, since "Score" is already 0 after a loss.
+    std::optional<float> shownScore;
 };
