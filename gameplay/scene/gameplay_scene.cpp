@@ -31,6 +31,7 @@
 #include "gameplay/cube.h"
 #include "gameplay/door.h"
 #include "gameplay/gameplay_manager.h"
+#include "gameplay/gameplay_rules.h"
 #include "gameplay/lose_trigger.h"
 #include "gameplay/particle_manager.h"
 #include "gameplay/player.h"
@@ -407,7 +408,9 @@ void BuildGameplayScene(engine::Scene&) {
     poolObject->SetActive(false);
     auto* pool = poolObject->AddComponent<PoolObjectManager>();
     pool->objTemplate = CubeTemplate::PATH;
-    pool->poolSize = s.Int("poolSize", 40);
+    // Every cube a run can need is made before the first frame: play never creates one.
+    pool->poolSize = GameRules::PoolSizeForBoard(halfWidth, loseCenter.z - loseSize.z * 0.5f, farZ,
+                                                 s.Child("cube").Float("size", 1.0f), s.Int("poolCubesInFlight", 6));
     poolObject->SetActive(true);
 
     GameObject* particlesObject = GameObject::Create("Particles");
