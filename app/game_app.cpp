@@ -81,6 +81,10 @@ int RunGame(const AppOptions& options) {
             return 4;
         }
         deployment = loaded.settings;
+        for (const std::string& warning : loaded.warnings) {
+            std::fprintf(stderr, "twofold: warning: settings %s: %s\n", options.settingsFile.c_str(), warning.c_str());
+            engine::Log::Warning("Deployment settings: {}", warning);
+        }
     }
 
     engine::EngineConfig config;

@@ -82,6 +82,43 @@ TEST(GameApp, UnwritableDataFolderStopsWithAClearStatus) {
     fs::remove_all(file);
 }
 
+// Settings next to a signing-secret file with `mode`, in a fresh folder.
+fs::path SettingsFolder(const std::string& name, const std::string& baseUrl, fs::perms mode) {
+    const fs::path dir = FreshFolder(name);
+    fs::create_directories(dir);
+    std::ofstream(dir / "signing.secret") << "0123456789abcdef0123456789abcdef";
+    fs::permissions(dir / "signing.secret", mode, fs::perm_options::replace);
+    std::ofstream(dir / "settings.json") << "{\"baseUrl\": \"" << baseUrl << "\", \"signingSecretFile\": \"signing.secret\"}";
+    return dir;
+}
+
+TEST(GameApp, ABaseAddressWithUserInfoStopsWithTheSettingsStatus) {
+    // A loopback-looking user name in front of another host: the tokens would go to that host in clear.
+    for (const char* url : {"http://127.0.0.1:1@example.test:8080", "https://user:pw@example.test"}) {
+        const fs::path dir = SettingsFolder("userinfo", url, fs::perms::owner_read | fs::perms::owner_write);
+        AppOptions o = Headless(dir / "data", 5);
+        o.settingsFile = (dir / "settings.json").string();
+        EXPECT_EQ(RunGame(o), 4) << url;
+        fs::remove_all(dir);
+    }
+}
+
+TEST(GameApp, ASigningSecretOthersMayReadIsWarnedAboutOnceAndNeverLogged) {
+    const fs::path dir =
+        SettingsFolder("secretmode", "http://127.0.0.1:9",
+                       fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    AppOptions o = Headless(dir / "data", 120);
+    o.settingsFile = (dir / "settings.json").string();
+    EXPECT_EQ(RunGame(o), 0);
+    const std::string log = ReadFile(dir / "data" / "twofold.log");
+    const std::string warning = "can be read by other users";
+    const size_t first = log.find(warning);
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(warning, first + 1), std::string::npos) << "warned more than once";
+    EXPECT_EQ(log.find("0123456789abcdef"), std::string::npos) << "the secret reached the log";
+    fs::remove_all(dir);
+}
+
 TEST(GameApp, BadSettingsFileStopsWithItsOwnStatus) {
     const fs::path dir = FreshFolder("settings");
     fs::create_directories(dir);
