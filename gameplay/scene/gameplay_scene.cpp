@@ -179,24 +179,38 @@ void EnsureGameplayServices() {
         engine::StateBehaviours::Register("BoardState", [] { return std::make_unique<BoardState>(); });
 }
 
-void BuildGameplayScene(engine::Scene&) {
-    EnsureGameplayServices();
-    PopupTemplates::Register();
+namespace {
+using engine::Color;
+using engine::GameObject;
+using engine::Vec3;
 
-    const nlohmann::json gameplayData = engine::Resources::LoadJson("Datas/Gameplay").value_or(nlohmann::json::object());
-    const SceneJson s(gameplayData, "Datas/Gameplay");
-    const nlohmann::json colorData =
-        engine::Resources::LoadJson(s.String("cubeColors", "Datas/CubeColors")).value_or(nlohmann::json::object());
-    const nlohmann::json paletteData =
-        engine::Resources::LoadJson(s.String("palettes", "Datas/Palettes")).value_or(nlohmann::json::object());
+// The scene's data assets: the gameplay settings and the cube colours and palettes they name.
+struct GameplayData {
+    nlohmann::json gameplay;
+    nlohmann::json colors;
+    nlohmann::json palettes;
+};
 
-    CubeTemplate::Register(s.Child("cube"), s.Float("explodeForce", 5));
-    RegisterPlusScore();
+GameplayData LoadGameplayData() {
+    GameplayData data;
+    data.gameplay = engine::Resources::LoadJson("Datas/Gameplay").value_or(nlohmann::json::object());
+    const SceneJson s(data.gameplay, "Datas/Gameplay");
+    data.colors = engine::Resources::LoadJson(s.String("cubeColors", "Datas/CubeColors")).value_or(nlohmann::json::object());
+    data.palettes = engine::Resources::LoadJson(s.String("palettes", "Datas/Palettes")).value_or(nlohmann::json::object());
+    return data;
+}
 
-    // Materials and palettes -------------------------------------------------------------------------
-    auto colorMaterials = CubeMaterials(SceneJson(colorData, "Datas/CubeColors"));
-    auto skyMat = engine::Material::Create(engine::ShaderKind::Gradient);
-    auto boardMat = Lit(Color::FromHex(0xF4F1EA), 0.15f);
+// The materials the managers recolour later, and the palette the scenery starts with.
+struct SceneryMaterials {
+    std::vector<std::shared_ptr<engine::Material>> cubes;
+    std::shared_ptr<engine::Material> sky;
+    std::shared_ptr<engine::Material> board;
+    ColorPallette palette;
+};
+
+// The palette named "default" in the palettes asset (the first when that index is out of range), or a
+// fallback when the asset has none.
+ColorPallette ChoosePalette(const nlohmann::json& paletteData) {
     ColorPallette palette{"fallback",
                           Color::FromHex(0xF4F1EA),
                           Color::FromHex(0xC9B8A6),
@@ -211,8 +225,19 @@ void BuildGameplayScene(engine::Scene&) {
     } else {
         engine::Log::Error("No palettes found; the scenery takes its fallback colours");
     }
+    return palette;
+}
 
-    // Camera and light ---------------------------------------------------------------------------------
+SceneryMaterials MakeSceneryMaterials(const GameplayData& data) {
+    SceneryMaterials m;
+    m.cubes = CubeMaterials(SceneJson(data.colors, "Datas/CubeColors"));
+    m.sky = engine::Material::Create(engine::ShaderKind::Gradient);
+    m.board = Lit(Color::FromHex(0xF4F1EA), 0.15f);
+    m.palette = ChoosePalette(data.palettes);
+    return m;
+}
+
+void BuildCameraAndLight(const SceneJson& s, std::shared_ptr<engine::Material> skyMat) {
     const SceneJson cam = s.Child("camera");
     GameObject* cameraObject = GameObject::Create("Main Camera");
     cameraObject->SetTag("MainCamera");
@@ -221,50 +246,75 @@ void BuildGameplayScene(engine::Scene&) {
     cameraObject->GetTransform().SetRotation(engine::LookRotation(cam.Vec3("lookAt", {0, 0, 5.4f}) - camPos));
     auto* camera = cameraObject->AddComponent<engine::Camera>();
     camera->fieldOfView = cam.Float("fieldOfView", 58);
-    camera->skyMaterial = skyMat;
+    camera->skyMaterial = std::move(skyMat);
     cameraObject->AddComponent<StaticCamera>();
 
     const SceneJson lightSettings = s.Child("light");
     GameObject* lightObject = GameObject::Create("Light");
     lightObject->GetTransform().SetEulerAngles(lightSettings.Vec3("eulerAngles", {55, -30, 0}));
     lightObject->AddComponent<engine::Light>()->intensity = lightSettings.Float("intensity", 1.0f);
+}
 
-    // Board ----------------------------------------------------------------------------------------------
-    const SceneJson b = s.Child("board");
-    const float halfWidth = b.Float("halfWidth", 2.5f);
-    const float nearZ = b.Float("nearZ", -1.3f);
-    const float farZ = b.Float("farZ", 12.0f);
-    const float thickness = b.Float("thickness", 0.6f);
-    const float borderWidth = b.Float("borderWidth", 0.35f);
-    const float borderHeight = b.Float("borderHeight", 0.55f);
-    const float length = farZ - nearZ;
-    const float midZ = (nearZ + farZ) * 0.5f;
+// The board's measures in world units; z runs from the launcher (near) to the doors (far).
+struct BoardSize {
+    float halfWidth;
+    float nearZ;
+    float farZ;
+    float thickness;
+    float borderWidth;
+    float borderHeight;
+    float Length() const { return farZ - nearZ; }
+    float MidZ() const { return (nearZ + farZ) * 0.5f; }
+};
 
-    GameObject* boardRoot = GameObject::Create("Board");
-    boardRoot->SetActive(false);
-    engine::Transform* boardT = &boardRoot->GetTransform();
-    GameObject* surface =
-        Box("Surface", boardT, {0, -thickness * 0.5f, midZ}, {2 * halfWidth, thickness, length}, boardMat, 0.05f, true);
+BoardSize ReadBoardSize(const SceneJson& b) {
+    return {b.Float("halfWidth", 2.5f), b.Float("nearZ", -1.3f),       b.Float("farZ", 12.0f),
+            b.Float("thickness", 0.6f), b.Float("borderWidth", 0.35f), b.Float("borderHeight", 0.55f)};
+}
+
+// The surface with its friction, the borders on three sides, and the lane lines (returned: the palette
+// manager recolours them).
+std::vector<engine::Handle<engine::SpriteRenderer>> BuildBoardSurface(const SceneJson& b, const BoardSize& size,
+                                                                      engine::Transform* boardT,
+                                                                      const SceneryMaterials& materials) {
+    const float length = size.Length();
+    const float midZ = size.MidZ();
+    const float thickness = size.thickness;
+    GameObject* surface = Box("Surface", boardT, {0, -thickness * 0.5f, midZ}, {2 * size.halfWidth, thickness, length},
+                              materials.board, 0.05f, true);
     auto surfaceMaterial = std::make_shared<engine::PhysicsMaterial>();
     surfaceMaterial->friction = b.Float("friction", 0.6f);
     surface->GetComponent<engine::BoxCollider>()->SetSharedMaterial(surfaceMaterial);
     for (int side : {-1, 1}) {
         Box(side < 0 ? "Border Left" : "Border Right", boardT,
-            {side * (halfWidth + borderWidth * 0.5f), borderHeight * 0.5f - thickness * 0.5f, midZ},
-            {borderWidth, borderHeight + thickness, length}, boardMat, 0.08f, true);
+            {side * (size.halfWidth + size.borderWidth * 0.5f), size.borderHeight * 0.5f - thickness * 0.5f, midZ},
+            {size.borderWidth, size.borderHeight + thickness, length}, materials.board, 0.08f, true);
     }
-    Box("Border Near", boardT, {0, borderHeight * 0.25f - thickness * 0.5f, nearZ - borderWidth * 0.5f},
-        {2 * halfWidth + 2 * borderWidth, borderHeight * 0.5f + thickness, borderWidth}, boardMat, 0.08f, true);
+    Box("Border Near", boardT, {0, size.borderHeight * 0.25f - thickness * 0.5f, size.nearZ - size.borderWidth * 0.5f},
+        {2 * size.halfWidth + 2 * size.borderWidth, size.borderHeight * 0.5f + thickness, size.borderWidth}, materials.board,
+        0.08f, true);
 
     std::vector<engine::Handle<engine::SpriteRenderer>> lines;
     for (float x : b.Floats("lanes"))
         lines.emplace_back(FlatSprite(fmt::format("Lane {}", x), boardT, {x, 0.004f, midZ},
-                                      {b.Float("laneWidth", 0.05f), length - 0.4f}, palette.linesColor));
+                                      {b.Float("laneWidth", 0.05f), length - 0.4f}, materials.palette.linesColor));
+    return lines;
+}
 
-    // Lose zone: the trigger and the red strip that shows it.
-    const SceneJson lz = s.Child("loseZone");
-    const Vec3 loseCenter = lz.Vec3("center", {0, 0.75f, 1.15f});
-    const Vec3 loseSize = lz.Vec3("size", {5, 1.5f, 0.7f});
+// The lose zone's box on the board.
+struct LoseZoneBox {
+    Vec3 center;
+    Vec3 size;
+    float NearZ() const { return center.z - size.z * 0.5f; }
+};
+
+LoseZoneBox ReadLoseZone(const SceneJson& lz) { return {lz.Vec3("center", {0, 0.75f, 1.15f}), lz.Vec3("size", {5, 1.5f, 0.7f})}; }
+
+// The lose zone: the trigger and the red strip that shows it.
+LoseTrigger* BuildLoseZone(const SceneJson& lz, engine::Transform* boardT) {
+    const LoseZoneBox zone = ReadLoseZone(lz);
+    const Vec3 loseCenter = zone.center;
+    const Vec3 loseSize = zone.size;
     FlatSprite("Lose Strip", boardT, {0, 0.006f, loseCenter.z}, {loseSize.x, loseSize.z},
                lz.Color("color", {0.93f, 0.27f, 0.27f, 0.55f}));
     FlatSprite("Lose Line", boardT, {0, 0.008f, loseCenter.z + loseSize.z * 0.5f}, {loseSize.x, 0.06f}, Color::FromHex(0xE63946));
@@ -272,88 +322,104 @@ void BuildGameplayScene(engine::Scene&) {
     loseObject->GetTransform().SetPosition(loseCenter);
     auto* loseCollider = loseObject->AddComponent<engine::BoxCollider>(loseSize);
     loseCollider->SetTrigger(true);
-    auto* loseTrigger = loseObject->AddComponent<LoseTrigger>();
+    return loseObject->AddComponent<LoseTrigger>();
+}
 
-    // Doors ----------------------------------------------------------------------------------------------
-    const SceneJson d = s.Child("doors");
-    const int doorCount = std::max(d.Int("count", 3), 1);
-    const float spacing = d.Float("spacing", 1.7f);
-    const Vec3 doorSize = d.Vec3("size", {1.5f, 2.3f, 0.3f});
-    const float doorZ = d.Float("z", 11.95f);
-    const float lockHeight = d.Float("lockHeight", 1.25f);
+// The row of doors at the far end of the board.
+struct DoorRow {
+    int count;
+    float spacing;
+    Vec3 size;
+    float z;
+    float lockHeight;
+    // Door i's centre on x; the row is centred on the board.
+    float X(int i) const { return (static_cast<float>(i) - static_cast<float>(count - 1) * 0.5f) * spacing; }
+};
+
+DoorRow ReadDoorRow(const SceneJson& d) {
+    return {std::max(d.Int("count", 3), 1), d.Float("spacing", 1.7f), d.Vec3("size", {1.5f, 2.3f, 0.3f}), d.Float("z", 11.95f),
+            d.Float("lockHeight", 1.25f)};
+}
+
+// The wall around the doors: pillars between and beside them and a lintel above, so an open door shows a
+// way through; behind it a floor leads on.
+void BuildDoorWall(const DoorRow& row, const BoardSize& size, engine::Transform* boardT,
+                   const std::shared_ptr<engine::Material>& wallMat) {
+    const float wallZ = row.z + row.size.z * 0.5f + 0.2f;
+    const float wallHeight = row.size.y + 0.6f;
+    const float outer = size.halfWidth + size.borderWidth;
+    std::vector<std::pair<float, float>> openings;
+    for (int i = 0; i < row.count; ++i) openings.push_back({row.X(i) - row.size.x * 0.5f, row.X(i) + row.size.x * 0.5f});
+    float left = -outer;
+    for (size_t i = 0; i <= openings.size(); ++i) {
+        const float right = i < openings.size() ? openings[i].first : outer;
+        if (right - left > 0.01f)
+            Box(fmt::format("Pillar {}", i), boardT, {(left + right) * 0.5f, wallHeight * 0.5f - 0.3f, wallZ},
+                {right - left, wallHeight + 0.6f, 0.4f}, wallMat, 0.04f, true);
+        if (i < openings.size()) left = openings[i].second;
+    }
+    Box("Lintel", boardT, {0, row.size.y + 0.3f, wallZ}, {2 * outer, 0.6f, 0.4f}, wallMat, 0.04f, true);
+    Box("Beyond", boardT, {0, -size.thickness * 0.5f, wallZ + 2.2f}, {2 * outer, size.thickness, 4.0f}, wallMat, 0.04f, true);
+}
+
+// One door: its slab with the number to reach, the lock with its keyhole and break effect, the path a
+// presented cube flies along, and the door animator when the controller asset loaded.
+Door* BuildDoor(int i, const DoorRow& row, const std::vector<Vec3>& pathPoints, engine::Transform* boardT,
+                const std::shared_ptr<engine::Material>& lockMat,
+                const std::shared_ptr<const engine::AnimatorController>& doorController) {
+    const float x = row.X(i);
+    const Vec3 doorSize = row.size;
+    const float doorZ = row.z;
+    const float lockHeight = row.lockHeight;
+    GameObject* doorObject = GameObject::Create(fmt::format("Door {}", i), boardT);
+    doorObject->SetActive(false);
+    doorObject->GetTransform().SetPosition({x, 0, doorZ});
+    engine::Transform* dt = &doorObject->GetTransform();
+    GameObject* panel = GameObject::Create("Panel", dt);
+    panel->GetTransform().SetLocalPosition({0, 0, 0});
+    GameObject* slab = Box("Slab", &panel->GetTransform(), {x, doorSize.y * 0.5f, doorZ}, doorSize, nullptr, 0.1f, true);
+    auto* door = doorObject->AddComponent<Door>();
+    door->mr = slab->GetComponent<engine::MeshRenderer>();
+    door->numbersText.emplace_back(
+        FacingLabel("Number", &panel->GetTransform(), {0, doorSize.y * 0.74f, -doorSize.z * 0.5f - 0.01f}, 0.62f, "128"));
+    door->numbersText.back()->maxWidth = doorSize.x * 0.86f;
+    GameObject* lock = Box("Lock", &panel->GetTransform(), {x, lockHeight, doorZ - doorSize.z * 0.5f - 0.12f},
+                           {0.55f, 0.5f, 0.22f}, lockMat, 0.08f, false);
+    FlatSprite("Keyhole", &lock->GetTransform(), {x, lockHeight, doorZ - doorSize.z * 0.5f - 0.235f}, {0.18f, 0.18f},
+               Color::FromHex(0xF2CC8F), "sprites/circle.png")
+        ->GetTransform()
+        .SetRotation(engine::LookRotation(engine::kForward, engine::kUp));
+    door->Lock = lock;
+    GameObject* pathParent = GameObject::Create("Path", dt);
+    for (size_t p = 0; p < pathPoints.size(); ++p) {
+        GameObject* point = GameObject::Create(fmt::format("Point {}", p), &pathParent->GetTransform());
+        point->GetTransform().SetPosition({x + pathPoints[p].x, pathPoints[p].y, pathPoints[p].z});
+    }
+    door->PathParent = pathParent;
+    door->lockBreakParticle = Effect("LockBreak", dt, {x, lockHeight, doorZ - 0.4f}, 30, 5, false);
+    if (doorController) {
+        auto* anim = doorObject->AddComponent<engine::Animator>();
+        anim->SetController(doorController);
+        door->anim = anim;
+    }
+    doorObject->SetActive(true);
+    return door;
+}
+
+std::vector<engine::Handle<Door>> BuildDoors(const SceneJson& d, const DoorRow& row, const BoardSize& size,
+                                             engine::Transform* boardT) {
     const std::vector<Vec3> pathPoints = d.Vec3s("pathPoints");
     auto wallMat = Lit(d.Color("wallColor", Color::FromHex(0xE9E4DA)), 0.1f);
     auto lockMat = Lit(Color::FromHex(0x3D405B), 0.8f);
     auto doorController = engine::AnimatorController::Load("Animations/Door");
-    // The wall around the doors: pillars between and beside them and a lintel above, so an open door
-    // shows a way through; behind it a floor leads on.
-    {
-        const float wallZ = doorZ + doorSize.z * 0.5f + 0.2f;
-        const float wallHeight = doorSize.y + 0.6f;
-        const float outer = halfWidth + borderWidth;
-        std::vector<std::pair<float, float>> openings;
-        for (int i = 0; i < doorCount; ++i) {
-            const float x = (static_cast<float>(i) - static_cast<float>(doorCount - 1) * 0.5f) * spacing;
-            openings.push_back({x - doorSize.x * 0.5f, x + doorSize.x * 0.5f});
-        }
-        float left = -outer;
-        for (size_t i = 0; i <= openings.size(); ++i) {
-            const float right = i < openings.size() ? openings[i].first : outer;
-            if (right - left > 0.01f)
-                Box(fmt::format("Pillar {}", i), boardT, {(left + right) * 0.5f, wallHeight * 0.5f - 0.3f, wallZ},
-                    {right - left, wallHeight + 0.6f, 0.4f}, wallMat, 0.04f, true);
-            if (i < openings.size()) left = openings[i].second;
-        }
-        Box("Lintel", boardT, {0, doorSize.y + 0.3f, wallZ}, {2 * outer, 0.6f, 0.4f}, wallMat, 0.04f, true);
-        Box("Beyond", boardT, {0, -thickness * 0.5f, wallZ + 2.2f}, {2 * outer, thickness, 4.0f}, wallMat, 0.04f, true);
-    }
-
+    BuildDoorWall(row, size, boardT, wallMat);
     std::vector<engine::Handle<Door>> doors;
-    for (int i = 0; i < doorCount; ++i) {
-        const float x = (static_cast<float>(i) - static_cast<float>(doorCount - 1) * 0.5f) * spacing;
-        GameObject* doorObject = GameObject::Create(fmt::format("Door {}", i), boardT);
-        doorObject->SetActive(false);
-        doorObject->GetTransform().SetPosition({x, 0, doorZ});
-        engine::Transform* dt = &doorObject->GetTransform();
-        GameObject* panel = GameObject::Create("Panel", dt);
-        panel->GetTransform().SetLocalPosition({0, 0, 0});
-        GameObject* slab = Box("Slab", &panel->GetTransform(), {x, doorSize.y * 0.5f, doorZ}, doorSize, nullptr, 0.1f, true);
-        auto* door = doorObject->AddComponent<Door>();
-        door->mr = slab->GetComponent<engine::MeshRenderer>();
-        door->numbersText.emplace_back(
-            FacingLabel("Number", &panel->GetTransform(), {0, doorSize.y * 0.74f, -doorSize.z * 0.5f - 0.01f}, 0.62f, "128"));
-        door->numbersText.back()->maxWidth = doorSize.x * 0.86f;
-        GameObject* lock = Box("Lock", &panel->GetTransform(), {x, lockHeight, doorZ - doorSize.z * 0.5f - 0.12f},
-                               {0.55f, 0.5f, 0.22f}, lockMat, 0.08f, false);
-        FlatSprite("Keyhole", &lock->GetTransform(), {x, lockHeight, doorZ - doorSize.z * 0.5f - 0.235f}, {0.18f, 0.18f},
-                   Color::FromHex(0xF2CC8F), "sprites/circle.png")
-            ->GetTransform()
-            .SetRotation(engine::LookRotation(engine::kForward, engine::kUp));
-        door->Lock = lock;
-        GameObject* pathParent = GameObject::Create("Path", dt);
-        for (size_t p = 0; p < pathPoints.size(); ++p) {
-            GameObject* point = GameObject::Create(fmt::format("Point {}", p), &pathParent->GetTransform());
-            point->GetTransform().SetPosition({x + pathPoints[p].x, pathPoints[p].y, pathPoints[p].z});
-        }
-        door->PathParent = pathParent;
-        door->lockBreakParticle = Effect("LockBreak", dt, {x, lockHeight, doorZ - 0.4f}, 30, 5, false);
-        if (doorController) {
-            auto* anim = doorObject->AddComponent<engine::Animator>();
-            anim->SetController(doorController);
-            door->anim = anim;
-        }
-        doorObject->SetActive(true);
-        doors.emplace_back(door);
-    }
+    for (int i = 0; i < row.count; ++i) doors.emplace_back(BuildDoor(i, row, pathPoints, boardT, lockMat, doorController));
+    return doors;
+}
 
-    // The board's own component: the stage-end sequence.
-    GameObject* presentPoint = GameObject::Create("CubePresentPosition", boardT);
-    presentPoint->GetTransform().SetPosition(s.Vec3("cubePresentPosition", {0, 5.6f, -2.2f}));
-    const SceneJson endCam = s.Child("stageEndCamera");
-    GameObject* endCamPoint = GameObject::Create("StageEndCamera", boardT);
-    const Vec3 endCamPos = endCam.Vec3("position", {-0.9f, 4.2f, 4.8f});
-    endCamPoint->GetTransform().SetPosition(endCamPos);
-    endCamPoint->GetTransform().SetRotation(engine::LookRotation(endCam.Vec3("lookAt", {-1.7f, 1, 12.5f}) - endCamPos));
+// The reward shown above the doors at a stage's end: a bomb or a heart icon, hidden until then.
+ScoreBooster* BuildScoreBooster(engine::Transform* boardT, float doorZ) {
     GameObject* rewardObject = GameObject::Create("ScoreBooster", boardT);
     rewardObject->GetTransform().SetPosition({0, 2.5f, doorZ - 1.5f});
     auto* scoreBooster = rewardObject->AddComponent<ScoreBooster>();
@@ -366,9 +432,24 @@ void BuildGameplayScene(engine::Scene&) {
         (std::string(name) == "Bomb" ? scoreBooster->bomb : scoreBooster->heart) = icon;
     }
     rewardObject->SetActive(false);
+    return scoreBooster;
+}
+
+// The board's own component, which runs the stage-end sequence: where the last cube is presented, where
+// the camera moves to, the doors and the reward.
+Board* AttachBoard(const SceneJson& s, GameObject* boardRoot, std::vector<engine::Handle<Door>> doors, float doorZ) {
+    engine::Transform* boardT = &boardRoot->GetTransform();
+    GameObject* presentPoint = GameObject::Create("CubePresentPosition", boardT);
+    presentPoint->GetTransform().SetPosition(s.Vec3("cubePresentPosition", {0, 5.6f, -2.2f}));
+    const SceneJson endCam = s.Child("stageEndCamera");
+    GameObject* endCamPoint = GameObject::Create("StageEndCamera", boardT);
+    const Vec3 endCamPos = endCam.Vec3("position", {-0.9f, 4.2f, 4.8f});
+    endCamPoint->GetTransform().SetPosition(endCamPos);
+    endCamPoint->GetTransform().SetRotation(engine::LookRotation(endCam.Vec3("lookAt", {-1.7f, 1, 12.5f}) - endCamPos));
+    ScoreBooster* scoreBooster = BuildScoreBooster(boardT, doorZ);
 
     auto* board = boardRoot->AddComponent<Board>();
-    board->allDoors = doors;
+    board->allDoors = std::move(doors);
     board->cubePosition = presentPoint;
     board->CameraPosition = endCamPoint;
     board->ScoreBooster = scoreBooster;
@@ -377,42 +458,76 @@ void BuildGameplayScene(engine::Scene&) {
         anim->SetController(boardController);
         board->anim = anim;
     }
-    boardRoot->SetActive(true);
+    return board;
+}
 
-    // Launcher ------------------------------------------------------------------------------------------
+struct BuiltBoard {
+    Board* board;
+    LoseTrigger* loseTrigger;
+    std::vector<engine::Handle<engine::SpriteRenderer>> lines;
+};
+
+// The board with everything on it, built inactive and switched on once complete.
+BuiltBoard BuildBoard(const SceneJson& s, const SceneryMaterials& materials) {
+    const SceneJson b = s.Child("board");
+    const BoardSize size = ReadBoardSize(b);
+    GameObject* boardRoot = GameObject::Create("Board");
+    boardRoot->SetActive(false);
+    engine::Transform* boardT = &boardRoot->GetTransform();
+    BuiltBoard built{};
+    built.lines = BuildBoardSurface(b, size, boardT, materials);
+    built.loseTrigger = BuildLoseZone(s.Child("loseZone"), boardT);
+    const SceneJson d = s.Child("doors");
+    const DoorRow row = ReadDoorRow(d);
+    built.board = AttachBoard(s, boardRoot, BuildDoors(d, row, size, boardT), row.z);
+    boardRoot->SetActive(true);
+    return built;
+}
+
+// The aim strip on the board, starting in front of the cube, so the player sees the launch line.
+GameObject* BuildAim(const SceneJson& aimSettings, engine::Transform* playerT, float spawnZ) {
+    GameObject* aimObject = GameObject::Create("Aim", playerT);
+    const float startZ = aimSettings.Float("startZ", 0.3f) - spawnZ;
+    const float endZ = aimSettings.Float("endZ", 11.6f) - spawnZ;
+    auto mesh = engine::Mesh::Plane({aimSettings.Float("width", 0.9f), endZ - startZ});
+    for (auto& v : mesh->vertices) v.position.z += (startZ + endZ) * 0.5f;  // starts in front of the cube
+    mesh->MarkChanged();
+    auto aimMat = engine::Material::Create(engine::ShaderKind::Unlit, aimSettings.Color("color", {1, 1, 1, 0.35f}));
+    auto* aimRenderer = aimObject->AddComponent<engine::MeshRenderer>(mesh, aimMat);
+    aimRenderer->castShadows = false;
+    aimObject->GetTransform().SetPosition({0, 0.012f, spawnZ});
+    return aimObject;
+}
+
+// The launcher: the spawn point, the player that slides and launches the cube, and its aim strip.
+Player* BuildLauncher(const SceneJson& s) {
     GameObject* spawnPoint = GameObject::Create("SpawnPoint");
     spawnPoint->GetTransform().SetPosition(s.Vec3("spawnPoint", {0, 0.5f, -0.35f}));
     GameObject* playerObject = GameObject::Create("Player");
     playerObject->SetTag(Player::PLAYER_TAG);
     playerObject->GetTransform().SetPosition(s.Vec3("spawnPoint", {0, 0.5f, -0.35f}));
-    const SceneJson aimSettings = s.Child("aim");
-    GameObject* aimObject = GameObject::Create("Aim", &playerObject->GetTransform());
-    {
-        const float startZ = aimSettings.Float("startZ", 0.3f) - spawnPoint->GetTransform().Position().z;
-        const float endZ = aimSettings.Float("endZ", 11.6f) - spawnPoint->GetTransform().Position().z;
-        auto mesh = engine::Mesh::Plane({aimSettings.Float("width", 0.9f), endZ - startZ});
-        for (auto& v : mesh->vertices) v.position.z += (startZ + endZ) * 0.5f;  // starts in front of the cube
-        mesh->MarkChanged();
-        auto aimMat = engine::Material::Create(engine::ShaderKind::Unlit, aimSettings.Color("color", {1, 1, 1, 0.35f}));
-        auto* aimRenderer = aimObject->AddComponent<engine::MeshRenderer>(mesh, aimMat);
-        aimRenderer->castShadows = false;
-        aimObject->GetTransform().SetPosition({0, 0.012f, spawnPoint->GetTransform().Position().z});
-    }
+    GameObject* aimObject = BuildAim(s.Child("aim"), &playerObject->GetTransform(), spawnPoint->GetTransform().Position().z);
     auto* player = playerObject->AddComponent<Player>();
     player->spawnPoint = spawnPoint;
     player->aim = aimObject->GetComponent<engine::MeshRenderer>();
     player->lauchForce = s.Float("lauchForce", 10);
+    return player;
+}
 
-    // Managers ------------------------------------------------------------------------------------------
+void BuildCubePool(const SceneJson& s) {
     GameObject* poolObject = GameObject::Create("CubePool");
     poolObject->SetActive(false);
     auto* pool = poolObject->AddComponent<PoolObjectManager>();
     pool->objTemplate = CubeTemplate::PATH;
     // Every cube a run can need is made before the first frame: play never creates one.
-    pool->poolSize = GameRules::PoolSizeForBoard(halfWidth, loseCenter.z - loseSize.z * 0.5f, farZ,
+    const BoardSize board = ReadBoardSize(s.Child("board"));
+    pool->poolSize = GameRules::PoolSizeForBoard(board.halfWidth, ReadLoseZone(s.Child("loseZone")).NearZ(), board.farZ,
                                                  s.Child("cube").Float("size", 1.0f), s.Int("poolCubesInFlight", 6));
     poolObject->SetActive(true);
+}
 
+// The merge bursts, made once and reused.
+void BuildParticleManager(const SceneJson& s) {
     GameObject* particlesObject = GameObject::Create("Particles");
     auto* particles = particlesObject->AddComponent<ParticleManager>();
     for (int i = 0; i < s.Int("burstEffects", 8); ++i) {
@@ -422,19 +537,24 @@ void BuildGameplayScene(engine::Scene&) {
         burst->Owner().SetActive(false);
         particles->cubeExplosionParticles.emplace_back(&burst->Owner());
     }
+}
 
+void BuildPaletteManager(const SceneryMaterials& materials, std::vector<engine::Handle<engine::SpriteRenderer>> lines) {
     GameObject* paletteObject = GameObject::Create("Palette");
     paletteObject->SetActive(false);
     auto* palettes = paletteObject->AddComponent<ColorPalletteManager>();
-    palettes->skyMat = skyMat;
-    palettes->boardMat = boardMat;
-    palettes->linesMat = lines;
-    palettes->ogPalette = palette;
+    palettes->skyMat = materials.sky;
+    palettes->boardMat = materials.board;
+    palettes->linesMat = std::move(lines);
+    palettes->ogPalette = materials.palette;
     paletteObject->SetActive(true);
+}
 
+// The spawner of the cube sequences, with the bounds a sequence must fit into and its boom effect.
+SequenceSpawnManager* BuildSequenceSpawner(const SceneJson& s, Player* player) {
     GameObject* spawnerObject = GameObject::Create("SequenceSpawner");
     auto* spawner = spawnerObject->AddComponent<SequenceSpawnManager>();
-    spawner->spawnPoint = spawnPoint;
+    spawner->spawnPoint = player->spawnPoint;
     spawner->player = player;
     for (const std::string& path : s.Strings("sequences"))
         if (auto pattern = SequenceSpawner::Load(path, &spawnerObject->GetTransform())) spawner->sequences.push_back(*pattern);
@@ -445,14 +565,18 @@ void BuildGameplayScene(engine::Scene&) {
     boundsCollider->SetTrigger(true);
     spawner->colliderBounds = boundsCollider;
     spawner->boomParticle = Effect("Boom", &spawnerObject->GetTransform(), {0, 1.0f, 7.5f}, 60, 8, false);
+    return spawner;
+}
 
+BoostersManager* BuildBoostersManager(Player* player) {
     GameObject* boostersObject = GameObject::Create("Boosters");
     auto* boosters = boostersObject->AddComponent<BoostersManager>();
     boosters->player = player;
+    return boosters;
+}
 
-    // HUD ------------------------------------------------------------------------------------------------
-    GameObject* hud = engine::UIFactory::Canvas("HUD", 5, nullptr);
-    engine::Transform* h = &hud->GetTransform();
+// The score at the top: the value, the best score and the "New best!" badge.
+Score* BuildScoreView(engine::Transform* h) {
     using engine::UIFactory;
     using engine::UIPlacement;
     GameObject* scoreObject = UIFactory::Element("Score", h, UIPlacement::Stretch());
@@ -471,7 +595,13 @@ void BuildGameplayScene(engine::Scene&) {
     badge->SetActive(false);
     scoreComponent->highscoreView = badge;
     scoreObject->SetActive(true);
+    return scoreComponent;
+}
 
+// The XP pill in the top-left corner.
+void BuildIndicators(engine::Transform* h) {
+    using engine::UIFactory;
+    using engine::UIPlacement;
     GameObject* indicatorObject = UIFactory::Element("Indicators", h, UIPlacement::Stretch());
     indicatorObject->SetActive(false);
     auto* indicators = indicatorObject->AddComponent<IndicatorController>();
@@ -484,17 +614,39 @@ void BuildGameplayScene(engine::Scene&) {
                                           26, Color::FromHex(0xFFFFFF), engine::TextAlign::Left)
                              ->GetComponent<engine::Text>();
     indicatorObject->SetActive(true);
+}
 
-    // The gameplay manager, last: everything it reaches before its first frame exists by then.
+// The HUD canvas with the score view and the indicators; returns the score the gameplay manager drives.
+Score* BuildHud() {
+    GameObject* hud = engine::UIFactory::Canvas("HUD", 5, nullptr);
+    engine::Transform* h = &hud->GetTransform();
+    Score* score = BuildScoreView(h);
+    BuildIndicators(h);
+    return score;
+}
+
+// Everything the gameplay manager is wired to, built before it.
+struct GameplayParts {
+    std::vector<std::shared_ptr<engine::Material>> colorMaterials;
+    LoseTrigger* loseTrigger;
+    Score* score;
+    Board* board;
+    BoostersManager* boosters;
+    SequenceSpawnManager* spawner;
+    Player* player;
+};
+
+// The gameplay manager, last: everything it reaches before its first frame exists by then.
+void BuildGameplayManager(const SceneJson& s, const GameplayParts& parts) {
     GameObject* managerObject = GameObject::Create("GameplayManager");
     managerObject->SetActive(false);
     auto* manager = managerObject->AddComponent<GameplayManager>();
-    manager->colorMaterials = colorMaterials;
-    manager->loseTrigger = loseTrigger;
-    manager->score = scoreComponent;
-    manager->board = board;
-    manager->boostersManager = boosters;
-    manager->spawnManager = spawner;
+    manager->colorMaterials = parts.colorMaterials;
+    manager->loseTrigger = parts.loseTrigger;
+    manager->score = parts.score;
+    manager->board = parts.board;
+    manager->boostersManager = parts.boosters;
+    manager->spawnManager = parts.spawner;
     manager->numbersWeights = s.Ints("numbersWeights");
     if (manager->numbersWeights.size() < 6) {
         engine::Log::Error("numbersWeights needs 6 cumulative weights; the launcher offers only 2s");
@@ -503,6 +655,31 @@ void BuildGameplayScene(engine::Scene&) {
     manager->numberMaxCubeCollapsed = s.Int("numberMaxCubeCollapsed", 1);
     manager->confetti = Effect("Confetti", &managerObject->GetTransform(), {0, 3, 3}, 120, 9, false);
     manager->confetti->renderMode = engine::ParticleRenderMode::Cube;
-    manager->player = player;
+    manager->player = parts.player;
     managerObject->SetActive(true);
+}
+
+}  // namespace
+
+void BuildGameplayScene(engine::Scene&) {
+    EnsureGameplayServices();
+    PopupTemplates::Register();
+    const GameplayData data = LoadGameplayData();
+    const SceneJson s(data.gameplay, "Datas/Gameplay");
+    CubeTemplate::Register(s.Child("cube"), s.Float("explodeForce", 5));
+    RegisterPlusScore();
+
+    SceneryMaterials materials = MakeSceneryMaterials(data);
+    BuildCameraAndLight(s, materials.sky);
+    BuiltBoard built = BuildBoard(s, materials);
+    Player* player = BuildLauncher(s);
+
+    BuildCubePool(s);
+    BuildParticleManager(s);
+    BuildPaletteManager(materials, std::move(built.lines));
+    SequenceSpawnManager* spawner = BuildSequenceSpawner(s, player);
+    BoostersManager* boosters = BuildBoostersManager(player);
+    Score* score = BuildHud();
+
+    BuildGameplayManager(s, {std::move(materials.cubes), built.loseTrigger, score, built.board, boosters, spawner, player});
 }
