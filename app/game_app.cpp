@@ -89,8 +89,9 @@ int RunGame(const AppOptions& options) {
 
     engine::EngineConfig config;
     config.headless = options.headless;
-    config.paced = options.headless && !options.unpaced;
+    config.paced = !options.unpaced;
     config.frameTime = options.frameTime;
+    config.fixedFrameTime = options.frameTimeGiven;
     config.dataDir = dataDir;
     config.seed =
         options.seedGiven ? options.seed : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -112,6 +113,7 @@ int RunGame(const AppOptions& options) {
             window.shadowMapSize = json->value("shadowMapSize", window.shadowMapSize);
             window.vsync = json->value("vsync", window.vsync);
         }
+        if (options.unpaced) window.vsync = false;  // the swap must not wait for the display either
         const char* driver = std::getenv("SDL_VIDEODRIVER");
         if (options.offscreen || (driver && std::string(driver) == "offscreen"))
             window.surface = engine::WindowSurface::Offscreen;

@@ -55,6 +55,29 @@ TEST(GameApp, HeadlessStartFadesIntoTheMenuAtBuildIndexTwo) {
     fs::remove_all(dir);
 }
 
+TEST(GameApp, AnOffscreenRunWithAFixedFrameTimeReplaysTheSameGameForTheSameSeed) {
+    // The built-in player plays for 2.5 s of game time as fast as the machine allows; the picture of the
+    // last frame depends on every throw, merge and bounce before it.
+    std::string pictures[2];
+    for (std::string& picture : pictures) {
+        const fs::path dir = FreshFolder("replay");
+        AppOptions o = Headless(dir, 150);
+        o.headless = false;
+        o.offscreen = true;
+        o.frameTime = 1.0f / 60.0f;
+        o.frameTimeGiven = true;
+        o.scene = "Gameplay";
+        o.autoplay = true;
+        o.screenshotFile = (dir / "last.png").string();
+        o.screenshotFrame = 140;
+        ASSERT_EQ(RunGame(o), 0);
+        picture = ReadFile(dir / "last.png");
+        ASSERT_FALSE(picture.empty()) << ReadFile(dir / "twofold.log");
+        fs::remove_all(dir);
+    }
+    EXPECT_TRUE(pictures[0] == pictures[1]) << "the same seed and frame time gave two different games";
+}
+
 TEST(GameApp, SceneOptionStartsThereAfterTheStartUpManagers) {
     const fs::path dir = FreshFolder("scene");
     AppOptions o = Headless(dir, 30);
