@@ -95,6 +95,7 @@ void Engine::Run(int64_t maxFrames) {
     using Steady = FrameClock::Steady;
     FrameClockSettings timing;
     timing.fixedStep = config.headless || config.fixedFrameTime;
+    timing.fixedRealTime = config.fixedFrameTime || (config.headless && !config.paced);
     timing.frameTime = config.frameTime;
     timing.paced = config.paced;
     timing.headless = config.headless;

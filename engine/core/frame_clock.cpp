@@ -10,9 +10,9 @@ FrameTimes FrameClock::BeginFrame(Steady::time_point now) {
     const float measured = first ? settings.frameTime : std::chrono::duration<float>(now - lastBegin).count();
     first = false;
     lastBegin = now;
-    if (settings.fixedStep) return {settings.frameTime, settings.frameTime};
     const float real = std::max(measured, 0.0f);
-    return {std::clamp(real, kMinStep, kMaxStep), real};
+    return {settings.fixedStep ? settings.frameTime : std::clamp(real, kMinStep, kMaxStep),
+            settings.fixedRealTime ? settings.frameTime : real};
 }
 
 std::optional<FrameClock::Steady::time_point> FrameClock::NextFrameStart(Steady::time_point now, int targetFrameRate) {

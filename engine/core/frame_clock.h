@@ -8,15 +8,18 @@
 //    huge step;
 //  - the real (unscaled) time, which real-time waits, unscaled animation and Time::RealNow follow: the
 //    monotonic clock's own reading, unclamped, so a 1 s real-time wait takes 1 s however slowly frames run.
-// A fixed frame time (always when headless; on request with a window or offscreen) advances both by
-// exactly that time every frame, so the same seed and inputs replay the same game.
+// A fixed frame time (always when headless; on request with a window or offscreen) advances the game by
+// exactly that time every frame, so the same seed and inputs replay the same game. Real time is then fixed
+// too where nothing else could keep a replay exact: in unpaced headless runs (simulations, tests) and
+// with a fixed frame time asked for; a paced headless run, like a device, keeps real time real.
 #include <chrono>
 #include <optional>
 
 namespace engine {
 
 struct FrameClockSettings {
-    bool fixedStep = true;           // every frame advances by frameTime (headless, or asked for)
+    bool fixedStep = true;           // every frame advances the game by frameTime (headless, or asked for)
+    bool fixedRealTime = true;       // and real time by frameTime too, instead of the monotonic clock's time
     float frameTime = 1.0f / 60.0f;  // seconds of a fixed frame, and of the first measured one
     bool paced = false;              // wait between frames (false: as fast as the machine allows)
     bool headless = true;            // paced headless frames take frameTime; windowed ones follow a rate

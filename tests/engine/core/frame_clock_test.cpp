@@ -22,6 +22,7 @@ double Seconds(std::optional<Steady::time_point> t) { return t ? std::chrono::du
 FrameClock WindowClockAfterAFirstFrame(bool paced) {
     FrameClockSettings settings;
     settings.fixedStep = false;
+    settings.fixedRealTime = false;
     settings.headless = false;
     settings.paced = paced;
     FrameClock clock(settings, At(0));
@@ -38,6 +39,7 @@ TEST(FrameClock, AMeasuredFrameStepsTheGameAtMostATenthOfASecondButCountsAllItsR
                           Case{0.0, FrameClock::kMinStep, 0.0f}}) {
         FrameClockSettings settings;
         settings.fixedStep = false;
+        settings.fixedRealTime = false;
         settings.headless = false;
         FrameClock clock(settings, At(0));
         const engine::FrameTimes first = clock.BeginFrame(At(0));
@@ -60,17 +62,20 @@ TEST(FrameClock, SlowFramesAddUpToTheMonotonicClocksTime) {
     EXPECT_NEAR(step, 1.2, 1e-4) << "the game itself steps at most 0.1 s per frame";
 }
 
-TEST(FrameClock, AFixedFrameTimeAdvancesEveryFrameByExactlyThatTime) {
-    for (const bool headless : {true, false}) {
+TEST(FrameClock, AFixedFrameTimeAdvancesTheGameByExactlyThatTimeAndRealTimeTooWhereAsked) {
+    for (const bool fixedRealTime : {true, false}) {
         FrameClockSettings settings;
         settings.fixedStep = true;
-        settings.headless = headless;
+        settings.fixedRealTime = fixedRealTime;
         settings.frameTime = 0.02f;
         FrameClock clock(settings, At(0));
-        for (double now : {0.0, 0.001, 0.5, 0.52}) {
+        clock.BeginFrame(At(0));
+        double previous = 0;
+        for (double now : {0.001, 0.5, 0.52}) {
             const engine::FrameTimes t = clock.BeginFrame(At(now));
             EXPECT_FLOAT_EQ(t.stepSeconds, 0.02f);
-            EXPECT_FLOAT_EQ(t.realSeconds, 0.02f);
+            EXPECT_NEAR(t.realSeconds, fixedRealTime ? 0.02 : now - previous, 1e-6) << now;
+            previous = now;
         }
     }
 }
