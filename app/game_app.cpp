@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #ifndef TWOFOLD_APP_VERSION
@@ -51,42 +52,46 @@ bool DevelopmentBuild() {
 #endif
 }
 
-}  // namespace
-
-int RunGame(const AppOptions& options) {
-    const std::string dataDir = options.dataDir.empty() ? DefaultDataFolder() : options.dataDir;
+// The data folder exists and is writable, and the log is open in it at the asked level.
+bool OpenDataFolderAndLog(const std::string& dataDir, const AppOptions& options) {
     if (std::string problem = PrepareDataFolder(dataDir); !problem.empty()) {
         std::fprintf(stderr, "twofold: cannot use the data folder %s: %s\n", dataDir.c_str(), problem.c_str());
-        return 2;
+        return false;
     }
     if (!engine::Log::OpenFile(dataDir + "/twofold.log")) {
         std::fprintf(stderr, "twofold: cannot write the log %s/twofold.log\n", dataDir.c_str());
-        return 2;
+        return false;
     }
     engine::LogLevel level = engine::LogLevel::Info;
     engine::Log::ParseLevel(options.logLevel, level);
     engine::Log::SetMinimumLevel(level);
+    return true;
+}
 
-    // A game already running on this data folder takes the link over; this launch ends there.
-    if (!options.deepLink.empty() && platform::DeepLinkRelay::TryHandOver(dataDir, options.deepLink)) {
-        std::fprintf(stderr, "twofold: the running game took the link\n");
-        return 0;
+// A game already running on this data folder takes the link over; this launch then ends.
+bool HandLinkToRunningGame(const std::string& dataDir, const AppOptions& options) {
+    if (options.deepLink.empty() || !platform::DeepLinkRelay::TryHandOver(dataDir, options.deepLink)) return false;
+    std::fprintf(stderr, "twofold: the running game took the link\n");
+    return true;
+}
+
+// The deployment settings of --settings, or the built-in ones without it. False on a bad file.
+bool LoadDeployment(const AppOptions& options, ZenkoSDK::DeploymentSettings& deployment) {
+    if (options.settingsFile.empty()) return true;
+    auto loaded = ZenkoSDK::DeploymentSettings::LoadFromFile(options.settingsFile);
+    if (!loaded.ok) {
+        std::fprintf(stderr, "twofold: settings %s: %s\n", options.settingsFile.c_str(), loaded.error.c_str());
+        return false;
     }
-
-    ZenkoSDK::DeploymentSettings deployment;
-    if (!options.settingsFile.empty()) {
-        auto loaded = ZenkoSDK::DeploymentSettings::LoadFromFile(options.settingsFile);
-        if (!loaded.ok) {
-            std::fprintf(stderr, "twofold: settings %s: %s\n", options.settingsFile.c_str(), loaded.error.c_str());
-            return 4;
-        }
-        deployment = loaded.settings;
-        for (const std::string& warning : loaded.warnings) {
-            std::fprintf(stderr, "twofold: warning: settings %s: %s\n", options.settingsFile.c_str(), warning.c_str());
-            engine::Log::Warning("Deployment settings: {}", warning);
-        }
+    deployment = loaded.settings;
+    for (const std::string& warning : loaded.warnings) {
+        std::fprintf(stderr, "twofold: warning: settings %s: %s\n", options.settingsFile.c_str(), warning.c_str());
+        engine::Log::Warning("Deployment settings: {}", warning);
     }
+    return true;
+}
 
+engine::EngineConfig MakeEngineConfig(const AppOptions& options, const std::string& dataDir) {
     engine::EngineConfig config;
     config.headless = options.headless;
     config.paced = !options.unpaced;
@@ -97,58 +102,79 @@ int RunGame(const AppOptions& options) {
         options.seedGiven ? options.seed : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     config.appVersion = TWOFOLD_APP_VERSION;
     config.developmentBuild = DevelopmentBuild();
-    engine::Engine engine(config);
-    if (!engine.Store().IsPersistent()) {
-        std::fprintf(stderr, "twofold: cannot open the key-value store in %s\n", dataDir.c_str());
-        return 2;
-    }
-    engine::Log::Info("Twofold {} starting (seed {}, data in {})", config.appVersion, config.seed, dataDir);
+    return config;
+}
 
-    // Modules run in this order each frame: window input, HTTP completions, UI events, then physics;
-    // the UI fills its draw list before the window module renders it.
-    if (!options.headless) {
-        engine::WindowSettings window;
-        if (auto json = engine::Resources::LoadJson("Datas/Window")) {
-            window.msaaSamples = json->value("msaaSamples", window.msaaSamples);
-            window.shadowMapSize = json->value("shadowMapSize", window.shadowMapSize);
-            window.vsync = json->value("vsync", window.vsync);
-        }
-        if (options.unpaced) window.vsync = false;  // the swap must not wait for the display either
-        const char* driver = std::getenv("SDL_VIDEODRIVER");
-        if (options.offscreen || (driver && std::string(driver) == "offscreen"))
-            window.surface = engine::WindowSurface::Offscreen;
-        std::string error;
-        if (!engine::Window::Install(engine, window, &error)) {
-            std::fprintf(stderr, "twofold: no window: %s (use --headless to run without one)\n", error.c_str());
-            return 3;
-        }
+// The window with its settings from "Datas/Window" (offscreen when asked). False when none can open.
+bool InstallWindow(engine::Engine& engine, const AppOptions& options) {
+    engine::WindowSettings window;
+    if (auto json = engine::Resources::LoadJson("Datas/Window")) {
+        window.msaaSamples = json->value("msaaSamples", window.msaaSamples);
+        window.shadowMapSize = json->value("shadowMapSize", window.shadowMapSize);
+        window.vsync = json->value("vsync", window.vsync);
     }
+    if (options.unpaced) window.vsync = false;  // the swap must not wait for the display either
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (options.offscreen || (driver && std::string(driver) == "offscreen")) window.surface = engine::WindowSurface::Offscreen;
+    std::string error;
+    if (!engine::Window::Install(engine, window, &error)) {
+        std::fprintf(stderr, "twofold: no window: %s (use --headless to run without one)\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+// HTTP, UI events, physics, audio and the link relay; each runs in its own phase of the frame
+// (engine/core/engine.h), whatever the order here. A relay that cannot listen is only a warning.
+void InstallModules(engine::Engine& engine, const AppOptions& options, const std::string& dataDir) {
     platform::HttpPumpModule::Install(engine);
     engine.AddModule(std::make_unique<engine::EventSystem>());
     engine::Physics::Install(engine);
     engine::AudioSettings audio;
     audio.openDevice = !options.headless;
     engine.AddModule(std::make_unique<engine::AudioSystem>(audio));
-
     std::string relayError;
     if (auto relay = platform::DeepLinkRelay::Listen(dataDir, relayError))
         engine.AddModule(std::move(relay));
     else
         engine::Log::Warning("Links from a second launch cannot reach this game: {}", relayError);
-    ZenkoSDK::ApplyDeploymentSettings(deployment);
-    if (!options.screenshotFile.empty()) {
-        if (options.headless)
-            engine::Log::Warning("--screenshot needs rendering: drop --headless (SDL_VIDEODRIVER=offscreen needs no display)");
-        engine::Screenshot::Request(options.screenshotFile, options.screenshotFrame);
+}
+
+void RequestScreenshot(const AppOptions& options) {
+    if (options.screenshotFile.empty()) return;
+    if (options.headless)
+        engine::Log::Warning("--screenshot needs rendering: drop --headless (SDL_VIDEODRIVER=offscreen needs no display)");
+    engine::Screenshot::Request(options.screenshotFile, options.screenshotFrame);
+}
+
+}  // namespace
+
+ExitCode RunGame(const AppOptions& options) {
+    const std::string dataDir = options.dataDir.empty() ? DefaultDataFolder() : options.dataDir;
+    if (!OpenDataFolderAndLog(dataDir, options)) return ExitCode::DataFolder;
+    if (HandLinkToRunningGame(dataDir, options)) return ExitCode::Ok;
+    ZenkoSDK::DeploymentSettings deployment;
+    if (!LoadDeployment(options, deployment)) return ExitCode::BadSettings;
+
+    const engine::EngineConfig config = MakeEngineConfig(options, dataDir);
+    engine::Engine engine(config);
+    if (!engine.Store().IsPersistent()) {
+        std::fprintf(stderr, "twofold: cannot open the key-value store in %s\n", dataDir.c_str());
+        return ExitCode::DataFolder;
     }
+    engine::Log::Info("Twofold {} starting (seed {}, data in {})", config.appVersion, config.seed, dataDir);
+    if (!options.headless && !InstallWindow(engine, options)) return ExitCode::NoWindow;
+    InstallModules(engine, options, dataDir);
+    ZenkoSDK::ApplyDeploymentSettings(deployment);
+    RequestScreenshot(options);
     engine::Application::SetAbsoluteURL(options.deepLink);  // after the engine, which resets the facade
 
     StartOptions start;
     start.scene = options.scene;
     start.autoplay = options.autoplay;
     start.deployment = deployment;
-    if (!RegisterGame(start)) return 4;
+    if (!RegisterGame(start)) return ExitCode::BadSettings;
     engine.Run(options.frames);
     engine::Log::Info("Twofold quits after {} frames", engine::Time::FrameCount());
-    return 0;
+    return ExitCode::Ok;
 }

@@ -15,5 +15,5 @@ int main(int argc, char** argv) {
 #endif
     AppOptions options;
     if (auto exitCode = ParseAppOptions(argc, argv, options)) return *exitCode;
-    return RunGame(options);
+    return static_cast<int>(RunGame(options));
 }

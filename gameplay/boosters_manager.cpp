@@ -1,27 +1,24 @@
 #include "gameplay/boosters_manager.h"
 
 #include "engine/core/log.h"
+#include "engine/core/scene_instance.h"
 #include "progress/game_data_manager.h"
 #include "services/update_service.h"
 
 namespace {
-engine::Handle<BoostersManager>& LiveInstance() {
-    static engine::Handle<BoostersManager> instance;
-    return instance;
-}
+// Scene-bound: the latest created takes over.
+using TheInstance = engine::SceneInstance<BoostersManager, engine::InstancePolicy::NewestWins>;
 
 BoosterTypes StoredType(BoostersManager::BoosterTypesMM booster) {
     return booster == BoostersManager::BoosterTypesMM::Bomb ? BoosterTypes::Bomb : BoosterTypes::Thunder;
 }
 }  // namespace
 
-BoostersManager* BoostersManager::Instance() { return LiveInstance().Get(); }
+BoostersManager* BoostersManager::Instance() { return TheInstance::Get(); }
 
-void BoostersManager::OnCreate() { LiveInstance() = this; }
+void BoostersManager::OnCreate() { TheInstance::Claim(this); }
 
-void BoostersManager::OnDestroy() {
-    if (LiveInstance().Get() == this) LiveInstance().Reset();
-}
+void BoostersManager::OnDestroy() { TheInstance::Release(this); }
 
 int32_t BoostersManager::Amount(BoosterTypesMM booster) const {
     const int index = static_cast<int>(booster);

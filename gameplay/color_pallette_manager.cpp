@@ -1,25 +1,22 @@
 #include "gameplay/color_pallette_manager.h"
 
+#include "engine/core/scene_instance.h"
 #include "engine/render/material.h"
 #include "engine/render/sprite_renderer.h"
 
 namespace {
-engine::Handle<ColorPalletteManager>& LiveInstance() {
-    static engine::Handle<ColorPalletteManager> instance;
-    return instance;
-}
+// Scene-bound: the latest created takes over.
+using TheInstance = engine::SceneInstance<ColorPalletteManager, engine::InstancePolicy::NewestWins>;
 }  // namespace
 
-ColorPalletteManager* ColorPalletteManager::Instance() { return LiveInstance().Get(); }
+ColorPalletteManager* ColorPalletteManager::Instance() { return TheInstance::Get(); }
 
 void ColorPalletteManager::OnCreate() {
-    LiveInstance() = this;
+    TheInstance::Claim(this);
     ChangeColor(ogPalette);
 }
 
-void ColorPalletteManager::OnDestroy() {
-    if (LiveInstance().Get() == this) LiveInstance().Reset();
-}
+void ColorPalletteManager::OnDestroy() { TheInstance::Release(this); }
 
 void ColorPalletteManager::ChangeColor(const ColorPallette& palette) {
     if (skyMat) {

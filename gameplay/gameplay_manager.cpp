@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
+#include "engine/core/scene_instance.h"
 #include "engine/core/time.h"
 #include "engine/render/material.h"
 #include "engine/render/particle_system.h"
@@ -30,10 +31,8 @@
 #include "services/ui_service.h"
 
 namespace {
-engine::Handle<GameplayManager>& LiveInstance() {
-    static engine::Handle<GameplayManager> instance;
-    return instance;
-}
+// Scene-bound: the first one stays the instance; a later copy is kept but not found.
+using TheInstance = engine::SceneInstance<GameplayManager>;
 
 SaveManager& Saves() {
     if (!SaveManager::Instance) std::make_shared<SaveManager>()->Initialize();
@@ -49,19 +48,15 @@ engine::Routine DestroyAfter(engine::Handle<engine::GameObject> object, float se
 }
 }  // namespace
 
-GameplayManager* GameplayManager::Instance() { return LiveInstance().Get(); }
+GameplayManager* GameplayManager::Instance() { return TheInstance::Get(); }
 
 engine::Callback<Cube*, Cube*, Cube*> GameplayManager::MatchCallback() {
     return engine::Callback<Cube*, Cube*, Cube*>::Bind(this, &GameplayManager::OnMatch);
 }
 
-void GameplayManager::OnCreate() {
-    if (!LiveInstance()) LiveInstance() = this;
-}
+void GameplayManager::OnCreate() { TheInstance::Claim(this); }
 
-void GameplayManager::OnDestroy() {
-    if (LiveInstance().Get() == this) LiveInstance().Reset();
-}
+void GameplayManager::OnDestroy() { TheInstance::Release(this); }
 
 void GameplayManager::OnStart() {
     if (engine::GameObject* tagged = engine::GameObject::FindWithTag(Player::PLAYER_TAG)) player = tagged->GetComponent<Player>();
@@ -174,7 +169,7 @@ void GameplayManager::OnMatch(Cube* cube1, Cube* cube2, Cube* newCube) {
             if (flag && !data->GetGameConfig(flag, false).AsBool() && boostersManager)
                 boostersManager->AddBooster(
                     reached == 128 ? BoostersManager::BoosterTypesMM::Bomb : BoostersManager::BoosterTypesMM::Heart, false);
-            engine::Store::SetInt(STAGE_NUM_TO_REACH_KEY, reached);
+            engine::Store::SetInt(Board::STAGE_NUM_TO_REACH_KEY, reached);
             stageNumToReach = 2 * number;
             if (player) player->ActivePlayer(false, true);
             isInTransition = true;
@@ -314,7 +309,7 @@ void GameplayManager::OnLeave() {
     highestNumRepeatable = 128;
     SaveManager& saves = Saves();
     saves.Save(POPUP_SAW_KEY, 128);
-    saves.CleanKey(CUBES_KEY);
+    saves.CleanKey(SavedBoard::CUBES_KEY);
     SetConfig(GameConfigNames::Score, 0);
     SetConfig(GameConfigNames::StartingScore, 0);
     SetConfig(ConfigKeys::CollectedCoinAmount, 0);
@@ -349,7 +344,7 @@ engine::Routine GameplayManager::EarnLeave() {
 
 void GameplayManager::Revive() {
     ClearStage();
-    Saves().CleanKey(CUBES_KEY);
+    Saves().CleanKey(SavedBoard::CUBES_KEY);
     SetConfig(GameConfigNames::Score, 0);
     lost = false;
     if (LevelManager::Instance) LevelManager::Instance->RestartLevel();
@@ -371,13 +366,13 @@ void GameplayManager::ClearStage() {
 void GameplayManager::SaveState() {
     SaveManager& saves = Saves();
     if (isInTransition) {
-        saves.Save(CUBES_KEY, std::optional<std::vector<Cube::Data>>{});
+        saves.Save(SavedBoard::CUBES_KEY, std::optional<std::vector<Cube::Data>>{});
     } else {
         std::vector<Cube::Data> records;
         records.reserve(cubes.size());
         for (const auto& handle : cubes)
             if (Cube* c = handle.Get()) records.push_back(c->DataToSave());
-        saves.Save(CUBES_KEY, records);
+        saves.Save(SavedBoard::CUBES_KEY, records);
     }
     saves.Save(STAGE_NUM_KEY, stageNumToReach);
     saves.Save(STAGE_KEY, currentStage);
@@ -386,7 +381,7 @@ void GameplayManager::SaveState() {
 void GameplayManager::ClearData() {
     currentStage = 0;
     SaveManager& saves = Saves();
-    saves.Save(CUBES_KEY, std::optional<std::vector<Cube::Data>>{});
+    saves.Save(SavedBoard::CUBES_KEY, std::optional<std::vector<Cube::Data>>{});
     saves.Save(STAGE_NUM_KEY, DEFAULT_VALUE_STAGE_NUM);
     saves.Save(STAGE_KEY, 0);
     engine::Log::Warning("Stage Key: {}", ConfigInt(GameConfigNames::Stage));

@@ -32,11 +32,9 @@ class Text;
 class GameplayManager : public engine::Component {
 public:
     static constexpr int32_t DEFAULT_VALUE_STAGE_NUM = 128;
-    static constexpr const char* CUBES_KEY = "cubes";
     static constexpr const char* STAGE_NUM_KEY = "stageNum";
     static constexpr const char* STAGE_KEY = "stage";
     static constexpr const char* POPUP_SAW_KEY = "popupSaw";
-    static constexpr const char* STAGE_NUM_TO_REACH_KEY = "stageNumToReach";
     static constexpr int32_t minNumRepeatable = 512;
     static constexpr float PLUS_SCORE_SECONDS = 1.5f;  // the floating score label's life
     static constexpr float FALLEN_OFF_HEIGHT = -3.0f;  // world y below which a cube has left the board

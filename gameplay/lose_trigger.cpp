@@ -4,6 +4,7 @@
 #include "engine/physics/collider.h"
 #include "engine/storage/key_value_store.h"
 #include "gameplay/cube.h"
+#include "gameplay/saved_board.h"
 #include "progress/config_keys.h"
 #include "progress/game_data_manager.h"
 
@@ -15,6 +16,6 @@ void LoseTrigger::OnTriggerStay(engine::Collider& other) {
     fired = true;
     OnLose.Raise();
     engine::GameObject::Destroy(&Owner());
-    engine::Store::DeleteKey("cubes");
+    engine::Store::DeleteKey(SavedBoard::CUBES_KEY);
     GameDataManager::Instance()->UpdateGameConfig(GameConfigNames::Score, 0);
 }

@@ -1,22 +1,19 @@
 #include "gameplay/particle_manager.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/scene_instance.h"
 #include "engine/render/particle_system.h"
 
 namespace {
-engine::Handle<ParticleManager>& LiveInstance() {
-    static engine::Handle<ParticleManager> instance;
-    return instance;
-}
+// Scene-bound: the latest created takes over.
+using TheInstance = engine::SceneInstance<ParticleManager, engine::InstancePolicy::NewestWins>;
 }  // namespace
 
-ParticleManager* ParticleManager::Instance() { return LiveInstance().Get(); }
+ParticleManager* ParticleManager::Instance() { return TheInstance::Get(); }
 
-void ParticleManager::OnCreate() { LiveInstance() = this; }
+void ParticleManager::OnCreate() { TheInstance::Claim(this); }
 
-void ParticleManager::OnDestroy() {
-    if (LiveInstance().Get() == this) LiveInstance().Reset();
-}
+void ParticleManager::OnDestroy() { TheInstance::Release(this); }
 
 bool ParticleManager::EmitCubeExplosionParticle(engine::Color color, engine::Vec3 position) {
     for (auto& effect : cubeExplosionParticles) {

@@ -3,22 +3,19 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
+#include "engine/core/scene_instance.h"
 #include "gameplay/cube.h"
 
 namespace {
-engine::Handle<PoolObjectManager>& LiveInstance() {
-    static engine::Handle<PoolObjectManager> instance;
-    return instance;
-}
+// Scene-bound: the latest created takes over.
+using TheInstance = engine::SceneInstance<PoolObjectManager, engine::InstancePolicy::NewestWins>;
 }  // namespace
 
-PoolObjectManager* PoolObjectManager::Instance() { return LiveInstance().Get(); }
+PoolObjectManager* PoolObjectManager::Instance() { return TheInstance::Get(); }
 
-void PoolObjectManager::OnCreate() { LiveInstance() = this; }
+void PoolObjectManager::OnCreate() { TheInstance::Claim(this); }
 
-void PoolObjectManager::OnDestroy() {
-    if (LiveInstance().Get() == this) LiveInstance().Reset();
-}
+void PoolObjectManager::OnDestroy() { TheInstance::Release(this); }
 
 Cube* PoolObjectManager::Make(engine::Transform* parent) {
     engine::GameObject* object = engine::Resources::Instantiate(objTemplate, parent);

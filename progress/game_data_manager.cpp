@@ -79,7 +79,7 @@ void GameDataManager::UpdateGameConfig(const std::string& key, engine::Json valu
 
 void GameDataManager::GetCoin(const std::function<void(int32_t)>& callback) {
     ZenkoSDK::ApiConnection::GetMe<UserResponse>(
-        engine::Store::GetString(DataManager::ACCESS_TOKEN_KEY), [callback](UserResponse answer) {
+        engine::Store::GetString(ZenkoSDK::ProcessDeepLinkMngr::ACCESS_TOKEN_KEY), [callback](UserResponse answer) {
             if (!answer.success) {
                 engine::Log::Warning("{}", answer.message.value_or(""));
                 return;

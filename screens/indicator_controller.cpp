@@ -1,18 +1,17 @@
 #include "screens/indicator_controller.h"
 
+#include "engine/core/scene_instance.h"
 #include "engine/ui/text.h"
 #include "progress/game_data_manager.h"
 
 #include <fmt/format.h>
 
 namespace {
-engine::Handle<IndicatorController>& LiveInstance() {
-    static engine::Handle<IndicatorController> instance;
-    return instance;
-}
+// Scene-bound: the latest created takes over.
+using TheInstance = engine::SceneInstance<IndicatorController, engine::InstancePolicy::NewestWins>;
 }  // namespace
 
-IndicatorController* IndicatorController::Instance() { return LiveInstance().Get(); }
+IndicatorController* IndicatorController::Instance() { return TheInstance::Get(); }
 
 std::string IndicatorController::CompactNumber(int32_t n) {
     std::string text = n >= 1000 ? fmt::format("{}.{}k", n / 1000, (n / 100) % 10) : fmt::format("{}", n);
@@ -21,14 +20,12 @@ std::string IndicatorController::CompactNumber(int32_t n) {
 }
 
 void IndicatorController::OnCreate() {
-    LiveInstance() = this;
+    TheInstance::Claim(this);
     xp = GameDataManager::Instance()->GetEXP();
     if (XPText) XPText->text = fmt::format("{}", xp);
 }
 
-void IndicatorController::OnDestroy() {
-    if (LiveInstance().Get() == this) LiveInstance().Reset();
-}
+void IndicatorController::OnDestroy() { TheInstance::Release(this); }
 
 void IndicatorController::UpdateIndicators() {
     UpdateTextCoin();

@@ -17,8 +17,6 @@ class Text;
 
 class LosePopup : public IPopUp {
 public:
-    static constexpr const char* CUBES_KEY = "cubes";
-
     // Shows the run's score (and the new-best mark when `highScore`) and binds the next-level control.
     void Setup(float score, bool highScore);
     void Close() override;

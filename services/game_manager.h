@@ -7,7 +7,8 @@
 
 class GameManager : public IManager, public std::enable_shared_from_this<GameManager> {
 public:
-    // The newest initialized game manager. Create managers with std::make_shared.
+    // The newest initialized game manager, cleared by the engine when it goes away. Create managers with
+    // std::make_shared.
     static std::shared_ptr<GameManager> Instance;
 
     static constexpr int TARGET_FRAME_RATE = 60;

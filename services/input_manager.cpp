@@ -2,29 +2,24 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/scene_instance.h"
 #include "engine/core/world.h"
 #include "services/update_service.h"
 
 #include <cmath>
 
 namespace {
-
-engine::Handle<InputManager>& LiveInstance() {
-    static engine::Handle<InputManager> _instance;
-    return _instance;
-}
-
+// Survives scene loads; a later copy destroys its object.
+using TheInstance = engine::SceneInstance<InputManager>;
 }  // namespace
 
-InputManager* InputManager::Instance() { return LiveInstance().Get(); }
+InputManager* InputManager::Instance() { return TheInstance::Get(); }
 
 void InputManager::OnCreate() {
-    auto& instance = LiveInstance();
-    if (instance && instance.Get() != this) {
+    if (!TheInstance::Claim(this)) {
         engine::GameObject::Destroy(&Owner());
         return;
     }
-    instance = this;
     engine::DontDestroyOnLoad(&Owner());
 }
 

@@ -1,6 +1,7 @@
 #include "services/level_manager.h"
 
 #include "engine/core/log.h"
+#include "engine/core/scene_instance.h"
 #include "engine/storage/key_value_store.h"
 #include "services/ui_service.h"
 #include "services/update_service.h"
@@ -9,6 +10,9 @@
 #include <cmath>
 
 std::shared_ptr<LevelManager> LevelManager::Instance;
+namespace {
+[[maybe_unused]] const bool kInstanceReset = engine::ResetWithEngine([] { LevelManager::Instance.reset(); });
+}  // namespace
 
 void LevelManager::Initialize() {
     auto self = shared_from_this();

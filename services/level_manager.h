@@ -13,8 +13,8 @@
 
 class LevelManager : public IManager, public std::enable_shared_from_this<LevelManager> {
 public:
-    // The newest initialized level manager. Create managers with std::make_shared: the scene-loaded
-    // subscription keeps a manager alive for as long as the engine's world lives, even once replaced.
+    // The newest initialized level manager, cleared by the engine when it goes away. Create managers with std::make_shared: the
+    // scene-loaded subscription keeps a manager alive for as long as the engine's world lives, even once replaced.
     static std::shared_ptr<LevelManager> Instance;
 
     static constexpr const char* CURRENT_LEVEL_KEY = "clvl";

@@ -1,9 +1,13 @@
 #include "services/save_manager.h"
 
 #include "engine/core/log.h"
+#include "engine/core/scene_instance.h"
 #include "engine/storage/key_value_store.h"
 
 std::shared_ptr<SaveManager> SaveManager::Instance;
+namespace {
+[[maybe_unused]] const bool kInstanceReset = engine::ResetWithEngine([] { SaveManager::Instance.reset(); });
+}  // namespace
 
 void SaveManager::Initialize() { Instance = shared_from_this(); }
 

@@ -13,7 +13,8 @@
 
 class SaveManager : public IManager, public std::enable_shared_from_this<SaveManager> {
 public:
-    // Set by the start-up sequence (or by Initialize). Create managers with std::make_shared.
+    // Set by the start-up sequence (or by Initialize), cleared by the engine when it goes away. Create
+    // managers with std::make_shared.
     static std::shared_ptr<SaveManager> Instance;
 
     void Initialize() override;

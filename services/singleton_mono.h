@@ -5,9 +5,11 @@
 //
 // Derived classes that override OnCreate call SingletonMono<T>::OnCreate() first and stop when
 // IsBeingDestroyed() is then true. `PersistOnSceneLoad` is read in OnCreate, so a scene sets it before
-// the object is activated.
+// the object is activated. The handle it keeps is the type's SceneInstance slot, which the engine clears
+// when it goes away.
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
+#include "engine/core/scene_instance.h"
 #include "engine/core/world.h"
 #include "services/type_name.h"
 
@@ -19,22 +21,18 @@ public:
     bool PersistOnSceneLoad = false;  // set on the scene object
 
     static T* Instance() {
-        if (!instance) {
+        if (!engine::SceneInstance<T>::Get()) {
             auto* object = engine::GameObject::Create(std::string(detail::TypeName<T>()) + " Instance");
-            instance = object->template AddComponent<T>();
+            engine::SceneInstance<T>::Claim(object->template AddComponent<T>());
         }
-        return instance.Get();
+        return engine::SceneInstance<T>::Get();
     }
 
     void OnCreate() override {
-        if (instance && instance.Get() != this) {
+        if (!engine::SceneInstance<T>::Claim(static_cast<T*>(this))) {
             engine::GameObject::Destroy(&Owner());
             return;
         }
-        instance = static_cast<T*>(this);
         if (PersistOnSceneLoad) engine::DontDestroyOnLoad(&Owner());
     }
-
-protected:
-    static inline engine::Handle<T> instance;
 };

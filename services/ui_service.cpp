@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
+#include "engine/core/scene_instance.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui_image.h"
@@ -12,11 +13,8 @@
 #include <algorithm>
 
 namespace {
-
-engine::Handle<UIService>& LiveInstance() {
-    static engine::Handle<UIService> _instance;
-    return _instance;
-}
+// Survives scene loads; a later copy destroys its object.
+using TheInstance = engine::SceneInstance<UIService>;
 
 float Clamp01(float t) { return std::clamp(t, 0.0f, 1.0f); }
 
@@ -25,15 +23,13 @@ void SetOpacity(engine::UIImage& mask, float opacity) { mask.color.a = opacity; 
 
 }  // namespace
 
-UIService* UIService::Instance() { return LiveInstance().Get(); }
+UIService* UIService::Instance() { return TheInstance::Get(); }
 
 void UIService::OnCreate() {
-    auto& instance = LiveInstance();
-    if (instance && instance.Get() != this) {
+    if (!TheInstance::Claim(this)) {
         engine::GameObject::Destroy(&Owner());
         return;
     }
-    instance = this;
     allPopupsActive.clear();
     engine::DontDestroyOnLoad(&Owner());
 }

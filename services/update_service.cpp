@@ -2,16 +2,14 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/scene_instance.h"
 #include "engine/core/time.h"
 
 #include <exception>
 
 namespace {
-
-engine::Handle<UpdateService>& LiveInstance() {
-    static engine::Handle<UpdateService> instance;
-    return instance;
-}
+// The first live service stays the only one; a later copy destroys its object.
+using TheInstance = engine::SceneInstance<UpdateService>;
 
 template <typename T>
 size_t FirstEqual(const std::vector<T>& list, const T& value) {
@@ -22,16 +20,14 @@ size_t FirstEqual(const std::vector<T>& list, const T& value) {
 
 }  // namespace
 
-UpdateService* UpdateService::Instance() { return LiveInstance().Get(); }
+UpdateService* UpdateService::Instance() { return TheInstance::Get(); }
 
 void UpdateService::OnCreate() {
-    auto& instance = LiveInstance();
-    if (instance && instance.Get() != this) {
+    if (!TheInstance::Claim(this)) {
         // The first live service stays the only one.
         engine::GameObject::Destroy(&Owner());
         return;
     }
-    instance = this;
     auto doNothing = [] {};
     OnUpdateEv.Add(Handler::Make(this, "DoNothing", doNothing));
     OnFixedUpdateEv.Add(Handler::Make(this, "DoNothing", doNothing));

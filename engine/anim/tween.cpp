@@ -181,6 +181,11 @@ float TweenHandle::Duration() const {
 
 // Tween ------------------------------------------------------------------------------------------------
 
+TweenHandle Tween::Start(std::shared_ptr<detail::TweenState> state) {
+    Runner().tweens.push_back(state);
+    return TweenHandle(std::move(state));
+}
+
 TweenHandle Tween::PunchRotation(Transform& target, Vec3 punchDegrees, float duration, int vibrato, float elasticity) {
     // An earlier punch still running would make this one start from a shaken rotation.
     for (const auto& other : Runner().tweens)
@@ -190,32 +195,28 @@ TweenHandle Tween::PunchRotation(Transform& target, Vec3 punchDegrees, float dur
     s->punch = punchDegrees;
     s->vibrato = vibrato;
     s->elasticity = elasticity;
-    Runner().tweens.push_back(s);
-    return TweenHandle(s);
+    return Start(std::move(s));
 }
 
 TweenHandle Tween::Move(Transform& target, Vec3 position, float duration, Ease ease) {
     auto s = Make(TweenKind::Move, target, duration, ease);
     s->from = target.Position();
     s->to = position;
-    Runner().tweens.push_back(s);
-    return TweenHandle(s);
+    return Start(std::move(s));
 }
 
 TweenHandle Tween::MoveLocal(Transform& target, Vec3 localPosition, float duration, Ease ease) {
     auto s = Make(TweenKind::MoveLocal, target, duration, ease);
     s->from = target.LocalPosition();
     s->to = localPosition;
-    Runner().tweens.push_back(s);
-    return TweenHandle(s);
+    return Start(std::move(s));
 }
 
 TweenHandle Tween::Scale(Transform& target, Vec3 localScale, float duration, Ease ease) {
     auto s = Make(TweenKind::Scale, target, duration, ease);
     s->from = target.LocalScale();
     s->to = localScale;
-    Runner().tweens.push_back(s);
-    return TweenHandle(s);
+    return Start(std::move(s));
 }
 
 TweenHandle Tween::Rotate(Transform& target, Vec3 localEulerDegrees, float duration, Ease ease) {
@@ -224,8 +225,7 @@ TweenHandle Tween::Rotate(Transform& target, Vec3 localEulerDegrees, float durat
     s->toRotation = QuatFromEulerDegrees(localEulerDegrees);
     // The shortest arc: q and -q are the same rotation, slerp takes the nearer one.
     if (glm::dot(s->fromRotation, s->toRotation) < 0) s->toRotation = -s->toRotation;
-    Runner().tweens.push_back(s);
-    return TweenHandle(s);
+    return Start(std::move(s));
 }
 
 int Tween::KillAll(const Transform& target, bool complete) {

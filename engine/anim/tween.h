@@ -75,6 +75,10 @@ public:
     static int KillAll(const Transform& target, bool complete = false);
     // Tweens still running in this engine.
     static int ActiveCount();
+
+private:
+    // Every factory ends here: the made tween joins the running ones and its handle is returned.
+    static TweenHandle Start(std::shared_ptr<detail::TweenState> state);
 };
 
 }  // namespace engine

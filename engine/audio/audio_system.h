@@ -36,6 +36,7 @@ struct AudioVoice {
 
 class AudioSystem : public EngineModule {
 public:
+    ModulePhase Phase() const override { return ModulePhase::Audio; }
     explicit AudioSystem(AudioSettings settings = {});
     ~AudioSystem() override;
     AudioSystem(const AudioSystem&) = delete;

@@ -48,6 +48,13 @@ Engine::~Engine() {
     currentEngine = nullptr;
 }
 
+void Engine::InsertByPhase(std::unique_ptr<EngineModule> module) {
+    const ModulePhase phase = module->Phase();
+    auto after = std::upper_bound(modules.begin(), modules.end(), phase,
+                                  [](ModulePhase p, const std::unique_ptr<EngineModule>& m) { return p < m->Phase(); });
+    modules.insert(after, std::move(module));
+}
+
 void Engine::RunFrame(float stepSeconds, float realSeconds) {
     // 1. clock
     clock.unscaledDeltaTime = realSeconds;

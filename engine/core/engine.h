@@ -4,7 +4,7 @@
 // The order of one frame (RunFrame), which every component can rely on:
 //   1. clock        frame time measured (or fixed when headless or asked for) and scaled by the time
 //                   scale; real time follows the monotonic clock (engine/core/frame_clock.h)
-//   2. input        modules' BeginFrame: window and pointer events, the UI event system, HTTP completions
+//   2. input        modules' BeginFrame, in the order of their phases (below)
 //   3. starts       OnStart of components enabled since the last frame
 //   4. fixed steps  for every 0.02 s of scaled time due: OnFixedUpdate, then the physics step, then
 //                   contact and trigger callbacks (modules' FixedStep)
@@ -16,6 +16,17 @@
 //  10. destruction  objects and components whose destruction was asked for this frame
 //  11. scene loads  requested this frame, with their scene-loaded notifications
 //  12. rendering    modules' BeforeRender, then their Render (nothing draws when headless)
+//
+// Every module belongs to one phase, and the engine calls modules (BeginFrame, FixedStep, BeforeRender,
+// Render, BeforeTeardown) in phase order, whatever order they were installed in; Shutdown runs in the
+// reverse order. Modules of the same phase keep their installation order. The phases, first to last:
+//   WindowInput         window, keyboard and pointer events (pointer presses are queued for the UI)
+//   NetworkCompletions  finished HTTP requests deliver their answers (callbacks run here)
+//   UIEvents            the UI event system turns queued pointer input into UI events
+//   Physics             the physics world (it works in FixedStep; contact callbacks follow each step)
+//   Audio               sound mixing and playback bookkeeping
+//   DeepLinkRelay       links handed over by a second launch of the game
+// So a UI event of a frame already sees every network answer that arrived before that frame.
 #include "engine/core/resources.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -31,10 +42,15 @@ namespace engine {
 
 class KeyValueStore;
 
+// When a module runs within each step of the frame; see the order at the top of this file.
+enum class ModulePhase { WindowInput, NetworkCompletions, UIEvents, Physics, Audio, DeepLinkRelay };
+
 // A platform piece plugged into the frame (window and input, physics, rendering, audio, HTTP).
 class EngineModule {
 public:
     virtual ~EngineModule() = default;
+    // Fixed for the module's lifetime: the engine places it by this when it is added.
+    virtual ModulePhase Phase() const = 0;
     virtual void BeginFrame() {}
     virtual void FixedStep(float dt) {}
     // Every module's BeforeRender runs before any module's Render (the UI fills its draw list here).
@@ -78,11 +94,11 @@ public:
     std::mt19937_64& RandomGenerator() { return rng; }
     std::map<std::string, TemplateFactory>& Templates() { return templates; }
 
-    // Modules run in the order added; the engine owns them.
+    // Modules run in phase order (after those of the same phase added before); the engine owns them.
     template <typename T>
     T* AddModule(std::unique_ptr<T> module) {
         T* raw = module.get();
-        modules.push_back(std::move(module));
+        InsertByPhase(std::move(module));
         moduleIndex[typeid(T)] = raw;
         return raw;
     }
@@ -111,6 +127,8 @@ public:
     void Shutdown();
 
 private:
+    void InsertByPhase(std::unique_ptr<EngineModule> module);
+
     EngineConfig config;
     Clock clock;
     std::unique_ptr<World> world;

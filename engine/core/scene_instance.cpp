@@ -15,3 +15,10 @@ void ResetSceneInstances() {
 }
 
 }  // namespace engine::detail
+
+namespace engine {
+bool ResetWithEngine(void (*reset)()) {
+    detail::RegisterSceneInstanceReset(reset);
+    return true;
+}
+}  // namespace engine

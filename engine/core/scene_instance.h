@@ -17,6 +17,12 @@
 //               goes away, the running one keeps its state).
 //   NewestWins  the latest created component takes over (scene-bound managers: the freshly loaded scene's
 //               copy replaces the one of the scene being unloaded).
+//
+// Plain classes that keep their own static instance (not scene components) register how it is cleared
+// with ResetWithEngine, so that it, too, goes away with the engine:
+//
+//   std::shared_ptr<SaveManager> SaveManager::Instance;
+//   const bool kInstanceReset = engine::ResetWithEngine([] { SaveManager::Instance.reset(); });
 #include "engine/core/object.h"
 
 #include <vector>
@@ -31,6 +37,10 @@ void ResetSceneInstances();
 // Registers a slot's clear function once (the first Claim of each type).
 void RegisterSceneInstanceReset(void (*reset)());
 }  // namespace detail
+
+// Registers `reset`, run by the engine when it is destroyed (after its world is gone), like the slots'
+// own clears. Register once per piece of state, usually at static initialisation; always returns true.
+bool ResetWithEngine(void (*reset)());
 
 template <typename T, InstancePolicy Policy = InstancePolicy::FirstWins>
 class SceneInstance {

@@ -29,6 +29,7 @@ struct PhysicsSettings {
 
 class PhysicsModule : public EngineModule {
 public:
+    ModulePhase Phase() const override { return ModulePhase::Physics; }
     explicit PhysicsModule(PhysicsSettings settings = {});
     ~PhysicsModule() override;
 

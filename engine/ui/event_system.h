@@ -30,6 +30,7 @@ class GameObject;
 
 class EventSystem : public EngineModule {
 public:
+    ModulePhase Phase() const override { return ModulePhase::UIEvents; }
     float dragThreshold = 10;  // screen pixels from the press position before a drag begins
 
     // The engine's event system, or null when none is installed.

@@ -15,6 +15,7 @@ namespace engine::window {
 
 class WindowModule : public EngineModule {
 public:
+    ModulePhase Phase() const override { return ModulePhase::WindowInput; }
     explicit WindowModule(Engine& engine) : engine(engine) {}
     ~WindowModule() override;
 

@@ -1,6 +1,7 @@
 #include "platform/android/android_bridge.h"
 
 #include "engine/core/log.h"
+#include "engine/core/scene_instance.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -129,5 +130,9 @@ bool AndroidBridge::OpenNetworkSettings(std::string& error) {
 }
 
 void AndroidBridge::Reset() { S() = BridgeState{}; }
+
+namespace {
+[[maybe_unused]] const bool kBridgeReset = engine::ResetWithEngine(&AndroidBridge::Reset);
+}  // namespace
 
 }  // namespace platform

@@ -29,6 +29,7 @@ namespace platform {
 
 class DeepLinkRelay : public engine::EngineModule {
 public:
+    engine::ModulePhase Phase() const override { return engine::ModulePhase::DeepLinkRelay; }
     static constexpr std::size_t kMaxLinkBytes = 4096;
     static constexpr std::size_t kMaxPendingConnections = 8;
     // A connection that has not sent its whole link within this much real time is dropped.

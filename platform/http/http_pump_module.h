@@ -7,6 +7,7 @@ namespace platform {
 
 class HttpPumpModule : public engine::EngineModule {
 public:
+    engine::ModulePhase Phase() const override { return engine::ModulePhase::NetworkCompletions; }
     void BeginFrame() override;
     void BeforeTeardown() override;
     // Adds the module to `engine` unless it has one already.

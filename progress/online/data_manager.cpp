@@ -16,7 +16,7 @@
 namespace {
 
 double Now() { return engine::Time::RealNow(); }
-std::string AccessToken() { return engine::Store::GetString(DataManager::ACCESS_TOKEN_KEY); }
+std::string AccessToken() { return engine::Store::GetString(ZenkoSDK::ProcessDeepLinkMngr::ACCESS_TOKEN_KEY); }
 const std::string& GameSlug() { return ZenkoSDK::ZenkoSDKSettings::Get().GameSlug; }
 
 // The login joins the game with the document it was handed; until that join has answered (the login

@@ -18,7 +18,7 @@
 //    changes still reach the balance).
 //  - A load answer never replaces local changes that have not been sent yet.
 //
-// Store key read: "access_token". Survives scene loads (Singleton).
+// Store key read: "access_token" (ZenkoSDK::ProcessDeepLinkMngr::ACCESS_TOKEN_KEY). Survives scene loads (Singleton).
 #include "engine/core/event.h"
 #include "engine/core/routine.h"
 #include "progress/online/game_data.h"
@@ -43,10 +43,9 @@ struct Response;
 class DataManager : public Singleton<DataManager> {
 public:
     static constexpr float PERIOD = 1;  // seconds of real time between periodic loads and saves
-    static constexpr const char* ACCESS_TOKEN_KEY = "access_token";
 
     // The live data manager, or null; never creates one (Instance does).
-    static DataManager* Existing() { return instance.Get(); }
+    static DataManager* Existing() { return engine::SceneInstance<DataManager>::Get(); }
 
     // Periodic load: a join-path load, unless the document is dirty, a load is on its way or has
     // completed through the join, or nothing may be sent yet.

@@ -1,6 +1,7 @@
 #include "progress/online/health_manager.h"
 
 #include "engine/core/log.h"
+#include "engine/core/scene_instance.h"
 #include "engine/core/world.h"
 #include "engine/ui/text.h"
 #include "progress/config_keys.h"
@@ -11,10 +12,15 @@
 
 #include <fmt/format.h>
 
-HealthManager* HealthManager::Instance() { return instance.Get(); }
+namespace {
+// Scene-bound: the latest created takes over.
+using TheInstance = engine::SceneInstance<HealthManager, engine::InstancePolicy::NewestWins>;
+}  // namespace
+
+HealthManager* HealthManager::Instance() { return TheInstance::Get(); }
 
 void HealthManager::OnCreate() {
-    instance = this;
+    TheInstance::Claim(this);
     LoadHealthFromServer();
 }
 

@@ -81,6 +81,4 @@ private:
     bool lastAwaitsServerTime = false;
     bool noPlatformLogged = false;  // a development start without platform settings
     engine::RoutineHandle restoring;
-
-    static inline engine::Handle<HealthManager> instance;
 };

@@ -1,14 +1,20 @@
 #include "progress/online/time_manager.h"
 
 #include "engine/core/log.h"
+#include "engine/core/scene_instance.h"
 #include "progress/config_keys.h"
 #include "progress/game_data_manager.h"
 #include "sdk/api/api_connection.h"
 #include "sdk/records/time_records.h"
 
-TimeManager* TimeManager::Instance() { return instance.Get(); }
+namespace {
+// Scene-bound: the latest created takes over.
+using TheInstance = engine::SceneInstance<TimeManager, engine::InstancePolicy::NewestWins>;
+}  // namespace
 
-void TimeManager::OnCreate() { instance = this; }
+TimeManager* TimeManager::Instance() { return TheInstance::Get(); }
+
+void TimeManager::OnCreate() { TheInstance::Claim(this); }
 
 void TimeManager::OnStart() {
     GetTime([](DateTime) {});

@@ -42,6 +42,4 @@ private:
     void OnServerTime(const TimeResponse& response, const std::function<void(DateTime)>& action);
     engine::Routine DailyUpdating();
     engine::Routine RecursiveDayGetting();
-
-    static inline engine::Handle<TimeManager> instance;
 };

@@ -1,6 +1,7 @@
 #include "sdk/api/api_connection.h"
 
 #include "engine/core/log.h"
+#include "engine/core/scene_instance.h"
 #include "platform/crypto/hmac_sha256.h"
 #include "platform/http/http_client.h"
 #include "sdk/records/time_records.h"
@@ -86,6 +87,11 @@ void ApiConnection::Configure(std::string baseUrl, std::string signingSecret) {
 }
 
 void ApiConnection::SetConnectivityCheck(std::function<void()> check) { connectivityCheck = std::move(check); }
+
+namespace {
+// The check calls into a login manager of the engine that set it.
+[[maybe_unused]] const bool kConnectivityCheckReset = engine::ResetWithEngine([] { ApiConnection::SetConnectivityCheck({}); });
+}  // namespace
 
 std::string ApiConnection::HmacSHA256(std::string_view key, std::string_view data) {
     return ToHexString(platform::HmacSha256(key, data));

@@ -4,6 +4,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/core/scene_instance.h"
 #include "engine/core/world.h"
 #include "engine/storage/key_value_store.h"
 #include "platform/android/android_bridge.h"
@@ -18,6 +19,10 @@
 
 namespace ZenkoSDK {
 namespace {
+// Survives scene loads; a later copy destroys its object.
+using TheInstance = engine::SceneInstance<ProcessDeepLinkMngr>;
+// The login's link data goes away with the engine.
+[[maybe_unused]] const bool kDataReset = engine::ResetWithEngine([] { ProcessDeepLinkMngr::data.clear(); });
 
 const Game* FindGame(const UserResponse& answer, const std::string& slug) {
     if (!answer.user || !answer.user->games) return nullptr;
@@ -37,7 +42,7 @@ bool AnyLiveDataSource() { return engine::FindAnyComponent<LoginDataSource>() !=
 
 }  // namespace
 
-ProcessDeepLinkMngr* ProcessDeepLinkMngr::Instance() { return instance.Get(); }
+ProcessDeepLinkMngr* ProcessDeepLinkMngr::Instance() { return TheInstance::Get(); }
 
 std::int32_t ProcessDeepLinkMngr::CoinFromText(const std::optional<std::string>& coin) {
     if (!coin || coin->empty()) return 0;
@@ -55,11 +60,10 @@ std::int32_t ProcessDeepLinkMngr::CoinFromText(const std::optional<std::string>&
 
 void ProcessDeepLinkMngr::OnCreate() {
     UpdateStatus(Status::None);
-    if (instance) {
+    if (!TheInstance::Claim(this)) {
         engine::GameObject::Destroy(&Owner());
         return;
     }
-    instance = this;
     isPrimary = true;
     engine::Application::DeepLinkActivated().Add(
         engine::Callback<std::string>::Make(this, "onDeepLinkActivated", [this](std::string url) { onDeepLinkActivated(url); }));

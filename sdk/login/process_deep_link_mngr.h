@@ -101,8 +101,6 @@ private:
     std::optional<std::int32_t> playingUserId;  // the player of this run: set by the first accepted token
     bool loadedOnce = false;
     bool isPrimary = false;  // this is the Instance (a second manager destroys itself)
-
-    static inline engine::Handle<ProcessDeepLinkMngr> instance;
 };
 
 }  // namespace ZenkoSDK

@@ -1,6 +1,7 @@
 #include "sdk/manager/time_scale_hold.h"
 
 #include "engine/core/log.h"
+#include "engine/core/scene_instance.h"
 #include "engine/core/time.h"
 
 #include <algorithm>
@@ -34,5 +35,10 @@ void TimeScaleHold::Release() {
 int TimeScaleHold::Holders() { return holders; }
 
 void TimeScaleHold::Reset() { holders = 0; }
+
+namespace {
+// Holds never outlive the engine whose time they held.
+[[maybe_unused]] const bool kHoldsReset = engine::ResetWithEngine(&TimeScaleHold::Reset);
+}  // namespace
 
 }  // namespace ZenkoSDK

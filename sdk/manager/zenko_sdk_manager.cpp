@@ -4,6 +4,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
+#include "engine/core/scene_instance.h"
 #include "engine/core/world.h"
 #include "engine/ui/canvas.h"
 #include "sdk/manager/sdk_templates.h"
@@ -73,5 +74,9 @@ void ZenkoSDKManager::ShowPopup() {
     ZenkoPay::ConfirmationPopup(
         Confirmation(ProcessType::GamePurchase, "asdf", CurrencyType::Coin, 50), [] {}, [] {});
 }
+
+namespace {
+[[maybe_unused]] const bool kUserCoinReset = engine::ResetWithEngine([] { ZenkoSDKManager::userCoin = 0; });
+}  // namespace
 
 }  // namespace ZenkoSDK

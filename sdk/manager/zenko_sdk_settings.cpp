@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
+#include "engine/core/scene_instance.h"
 
 namespace ZenkoSDK {
 namespace {
@@ -129,5 +130,10 @@ void ZenkoSDKSettings::Replace(std::shared_ptr<const ZenkoSDKSettings> settings)
     if (h.current) h.retired.push_back(std::move(h.current));
     h.current = std::move(settings);
 }
+
+namespace {
+// Settings given by a run (a test, the app's deployment) go away with its engine.
+[[maybe_unused]] const bool kSettingsReset = engine::ResetWithEngine([] { ZenkoSDKSettings::Replace(nullptr); });
+}  // namespace
 
 }  // namespace ZenkoSDK

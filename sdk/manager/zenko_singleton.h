@@ -1,11 +1,13 @@
 #pragma once
 // The SDK's single-instance base for scene components: Instance finds the live component of type T in
 // the loaded scenes, or makes one on a new object named after the type that survives scene loads.
-// A component found in a scene is not marked to survive here (the SDK manager marks itself).
+// A component found in a scene is not marked to survive here (the SDK manager marks itself). The handle it keeps is the type's
+// SceneInstance slot, which the engine clears when it goes away.
 //
 //   class ZenkoSDKManager : public ZenkoSDK::Singleton<ZenkoSDKManager> { ... };
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
+#include "engine/core/scene_instance.h"
 #include "engine/core/world.h"
 
 #include <string>
@@ -29,21 +31,19 @@ template <typename T>
 class Singleton : public engine::Component {
 public:
     static T* Instance() {
-        if (!instance) {
-            instance = engine::FindAnyComponent<T>(true);
-            if (!instance) {
+        if (!engine::SceneInstance<T>::Get()) {
+            T* found = engine::FindAnyComponent<T>(true);
+            if (!found) {
                 auto* object = engine::GameObject::Create(std::string(detail::BareTypeName<T>()));
-                instance = object->template AddComponent<T>();
+                found = object->template AddComponent<T>();
                 engine::DontDestroyOnLoad(object);
             }
+            engine::SceneInstance<T>::Claim(found);
         }
-        return instance.Get();
+        return engine::SceneInstance<T>::Get();
     }
     // The instance when one is known and alive; never creates one.
-    static T* Existing() { return instance.Get(); }
-
-protected:
-    static inline engine::Handle<T> instance;
+    static T* Existing() { return engine::SceneInstance<T>::Get(); }
 };
 
 }  // namespace ZenkoSDK

@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
+#include "engine/core/scene_instance.h"
 #include "engine/ui/canvas.h"
 #include "sdk/manager/zenko_sdk_manager.h"
 #include "sdk/pay/transaction_result_popup.h"
@@ -14,6 +15,9 @@ engine::GameObject* InstantiateUnderSdkCanvas(const std::string& path) {
     engine::Canvas* canvas = ZenkoSDKManager::Instance()->Canvas();
     return engine::Resources::Instantiate(path, &canvas->Owner().GetTransform());
 }
+
+// The popup shown belongs to the engine that showed it.
+[[maybe_unused]] const bool kCurrentPopupReset = engine::ResetWithEngine([] { ZenkoPay::CurrentConfirmationPopup.Reset(); });
 }  // namespace
 
 ConfirmationPopupV2* ZenkoPay::ConfirmationPopup(const Confirmation& confirmation, std::function<void()> cancel,

@@ -5,26 +5,24 @@
 #include "engine/audio/sound_generator.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/scene_instance.h"
 #include "engine/core/world.h"
 #include "engine/storage/key_value_store.h"
 
 namespace {
-engine::Handle<MusicController>& LiveInstance() {
-    static engine::Handle<MusicController> instance;
-    return instance;
-}
+// Survives scene loads and keeps playing; a later copy destroys its object.
+using TheInstance = engine::SceneInstance<MusicController>;
 }  // namespace
 
-MusicController* MusicController::Instance() { return LiveInstance().Get(); }
+MusicController* MusicController::Instance() { return TheInstance::Get(); }
 
 void MusicController::OnCreate() {
-    if (LiveInstance() && LiveInstance().Get() != this) {
+    if (!TheInstance::Claim(this)) {
         engine::GameObject::Destroy(&Owner());
         return;
     }
     if (!engine::Store::HasKey(MUSIC_KEY)) engine::Store::SetInt(MUSIC_KEY, 1);
     engine::DontDestroyOnLoad(&Owner());
-    LiveInstance() = this;
     myAudioSource = Owner().GetComponent<engine::AudioSource>();
     if (!myAudioSource) myAudioSource = Owner().AddComponent<engine::AudioSource>();
     myAudioSource->SetLoop(true);

@@ -5,26 +5,27 @@
 #include "engine/audio/sound_generator.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/scene_instance.h"
 #include "engine/storage/key_value_store.h"
 #include "services/audio_haptics/music_controller.h"
 
 namespace {
-engine::Handle<SoundPlayingInterface>& LiveInstance() {
-    static engine::Handle<SoundPlayingInterface> instance;
-    return instance;
-}
+// Scene-bound: the latest created takes over.
+using TheInstance = engine::SceneInstance<SoundPlayingInterface, engine::InstancePolicy::NewestWins>;
 }  // namespace
 
-SoundPlayingInterface* SoundPlayingInterface::Instance() { return LiveInstance().Get(); }
+SoundPlayingInterface* SoundPlayingInterface::Instance() { return TheInstance::Get(); }
 
 void SoundPlayingInterface::OnCreate() {
-    LiveInstance() = this;
+    TheInstance::Claim(this);
     source = Owner().GetComponent<engine::AudioSource>();
     if (!source) source = Owner().AddComponent<engine::AudioSource>();
     const int rate = engine::SoundGenerator::kSampleRate;
     if (!clickClip) clickClip = engine::AudioClip::FromSamples("ButtonClick", engine::SoundGenerator::Click(rate), rate);
     if (!loseClip) loseClip = engine::AudioClip::FromSamples("Lose", engine::SoundGenerator::Lose(rate), rate);
 }
+
+void SoundPlayingInterface::OnDestroy() { TheInstance::Release(this); }
 
 void SoundPlayingInterface::PlaySoundButtonClick() { Play("ButtonClick", clickClip); }
 void SoundPlayingInterface::PlaySoundLose() { Play("Lose", loseClip); }

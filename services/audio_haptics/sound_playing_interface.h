@@ -27,6 +27,7 @@ public:
     std::shared_ptr<const engine::AudioClip> loseClip;
 
     void OnCreate() override;
+    void OnDestroy() override;
 
 private:
     void Play(const char* name, const std::shared_ptr<const engine::AudioClip>& clip);

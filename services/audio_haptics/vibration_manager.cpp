@@ -1,22 +1,23 @@
 #include "services/audio_haptics/vibration_manager.h"
 
 #include "engine/core/log.h"
+#include "engine/core/scene_instance.h"
 #include "engine/core/world.h"
 #include "engine/storage/key_value_store.h"
 
 namespace {
-engine::Handle<VibrationManager>& LiveInstance() {
-    static engine::Handle<VibrationManager> instance;
-    return instance;
-}
+// The latest created takes over (each copy survives scene loads).
+using TheInstance = engine::SceneInstance<VibrationManager, engine::InstancePolicy::NewestWins>;
 }  // namespace
 
-VibrationManager* VibrationManager::Instance() { return LiveInstance().Get(); }
+VibrationManager* VibrationManager::Instance() { return TheInstance::Get(); }
 
 void VibrationManager::OnCreate() {
-    LiveInstance() = this;
+    TheInstance::Claim(this);
     engine::DontDestroyOnLoad(&Owner());
 }
+
+void VibrationManager::OnDestroy() { TheInstance::Release(this); }
 
 void VibrationManager::OnStart() {
     if (!engine::Store::HasKey(VIBRATION_KEY)) engine::Store::SetInt(VIBRATION_KEY, 1);

@@ -23,6 +23,7 @@ public:
     int HapticsPlayed() const { return hapticsPlayed; }
 
     void OnCreate() override;
+    void OnDestroy() override;
     void OnStart() override;
 
 private:

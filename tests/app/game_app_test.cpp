@@ -41,7 +41,7 @@ AppOptions Headless(const fs::path& dataDir, int frames) {
 
 TEST(GameApp, HeadlessStartFadesIntoTheMenuAtBuildIndexTwo) {
     const fs::path dir = FreshFolder("start");
-    ASSERT_EQ(RunGame(Headless(dir, 120)), 0);
+    ASSERT_EQ(RunGame(Headless(dir, 120)), ExitCode::Ok);
     const std::string log = ReadFile(dir / "twofold.log");
     const auto levelIndex = log.find("This is scene index: 1");
     const auto menuLoaded = log.find("Scene 'Menu' loaded (build index 2)");
@@ -70,7 +70,7 @@ TEST(GameApp, AnOffscreenRunWithAFixedFrameTimeReplaysTheSameGameForTheSameSeed)
         o.autoplay = true;
         o.screenshotFile = (dir / "last.png").string();
         o.screenshotFrame = 140;
-        ASSERT_EQ(RunGame(o), 0);
+        ASSERT_EQ(RunGame(o), ExitCode::Ok);
         picture = ReadFile(dir / "last.png");
         ASSERT_FALSE(picture.empty()) << ReadFile(dir / "twofold.log");
         fs::remove_all(dir);
@@ -82,7 +82,7 @@ TEST(GameApp, SceneOptionStartsThereAfterTheStartUpManagers) {
     const fs::path dir = FreshFolder("scene");
     AppOptions o = Headless(dir, 30);
     o.scene = "EngineDemo";
-    ASSERT_EQ(RunGame(o), 0);
+    ASSERT_EQ(RunGame(o), ExitCode::Ok);
     const std::string log = ReadFile(dir / "twofold.log");
     EXPECT_NE(log.find("Scene 'EngineDemo' loaded (build index 4)"), std::string::npos) << log;
     EXPECT_EQ(log.find("Scene 'Menu' loaded"), std::string::npos);
@@ -93,15 +93,15 @@ TEST(GameApp, UnknownSceneIsAnError) {
     const fs::path dir = FreshFolder("unknown");
     AppOptions o = Headless(dir, 5);
     o.scene = "Nowhere";
-    EXPECT_NE(RunGame(o), 0);
+    EXPECT_NE(RunGame(o), ExitCode::Ok);
     fs::remove_all(dir);
 }
 
 TEST(GameApp, UnwritableDataFolderStopsWithAClearStatus) {
     const fs::path file = FreshFolder("file");
     std::ofstream(file.string()) << "a file, not a folder";
-    EXPECT_EQ(RunGame(Headless(file / "inside", 5)), 2);
-    EXPECT_EQ(RunGame(Headless(file, 5)), 2);
+    EXPECT_EQ(RunGame(Headless(file / "inside", 5)), ExitCode::DataFolder);
+    EXPECT_EQ(RunGame(Headless(file, 5)), ExitCode::DataFolder);
     fs::remove_all(file);
 }
 
@@ -121,7 +121,7 @@ TEST(GameApp, ABaseAddressWithUserInfoStopsWithTheSettingsStatus) {
         const fs::path dir = SettingsFolder("userinfo", url, fs::perms::owner_read | fs::perms::owner_write);
         AppOptions o = Headless(dir / "data", 5);
         o.settingsFile = (dir / "settings.json").string();
-        EXPECT_EQ(RunGame(o), 4) << url;
+        EXPECT_EQ(RunGame(o), ExitCode::BadSettings) << url;
         fs::remove_all(dir);
     }
 }
@@ -132,7 +132,7 @@ TEST(GameApp, ASigningSecretOthersMayReadIsWarnedAboutOnceAndNeverLogged) {
                        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
     AppOptions o = Headless(dir / "data", 120);
     o.settingsFile = (dir / "settings.json").string();
-    EXPECT_EQ(RunGame(o), 0);
+    EXPECT_EQ(RunGame(o), ExitCode::Ok);
     const std::string log = ReadFile(dir / "data" / "twofold.log");
     const std::string warning = "can be read by other users";
     const size_t first = log.find(warning);
@@ -148,6 +148,6 @@ TEST(GameApp, BadSettingsFileStopsWithItsOwnStatus) {
     std::ofstream(dir / "settings.json") << "{\"baseUrl\": 5}";
     AppOptions o = Headless(dir / "data", 5);
     o.settingsFile = (dir / "settings.json").string();
-    EXPECT_EQ(RunGame(o), 4);
+    EXPECT_EQ(RunGame(o), ExitCode::BadSettings);
     fs::remove_all(dir);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Shared set-up of the services tests: a fresh harness, and the plain managers' static instances
-// cleared between tests.
+// Shared set-up of the services tests: a fresh harness (the engine clears the managers' static instances
+// when it goes away, so each test starts without any).
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/testing/test_harness.h"
@@ -13,15 +13,6 @@
 
 class ServicesTest : public ::testing::Test {
 protected:
-    ServicesTest() { ResetManagers(); }
-    ~ServicesTest() override { ResetManagers(); }
-
-    static void ResetManagers() {
-        GameManager::Instance.reset();
-        LevelManager::Instance.reset();
-        SaveManager::Instance.reset();
-    }
-
     // An update service on an object that survives scene loads, as the game places it.
     UpdateService* AddUpdateService() {
         auto* object = engine::GameObject::Create("UpdateService");

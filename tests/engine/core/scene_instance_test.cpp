@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace engine;
 
 namespace {
@@ -63,4 +65,19 @@ TEST(SceneInstance, TheEngineClearsEverySlotWhenItGoesAway) {
     EXPECT_EQ(SceneInstance<Keeper>::Get(), nullptr);
     engine::testing::Harness next;
     EXPECT_EQ(SceneInstance<Keeper>::Get(), nullptr);
+}
+
+namespace {
+// Plain global state outside any scene, as a manager class keeps its own static instance.
+std::shared_ptr<int> plainInstance;
+const bool plainInstanceReset = ResetWithEngine([] { plainInstance.reset(); });
+}  // namespace
+
+TEST(SceneInstance, StateRegisteredWithResetWithEngineIsClearedWhenTheEngineGoesAway) {
+    ASSERT_TRUE(plainInstanceReset);
+    {
+        engine::testing::Harness h;
+        plainInstance = std::make_shared<int>(7);
+    }
+    EXPECT_EQ(plainInstance, nullptr);
 }

@@ -5,6 +5,7 @@
 #include "engine/testing/test_harness.h"
 #include "engine/window/sdl_input.h"
 #include "engine/window/window.h"
+#include "engine/window/window_module.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,8 @@ protected:
         windowId = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
     }
     void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); }
+    // Only the window's input phase of a frame: the UI events phase after it would drain the pointer queue.
+    void ReadWindowEvents() { h.GetEngine().GetModule<window::WindowModule>()->BeginFrame(); }
     void Mouse(Uint32 type, int x, int y) {
         SDL_Event e{};
         e.type = type;
@@ -83,7 +86,7 @@ TEST_F(WindowEvents, MouseDragArrivesAsPointerZeroWithBottomLeftOrigin) {
     Mouse(SDL_MOUSEBUTTONDOWN, 100, 200);
     Mouse(SDL_MOUSEMOTION, 150, 210);
     Mouse(SDL_MOUSEBUTTONUP, 150, 210);
-    h.Frame();
+    ReadWindowEvents();
     const auto events = PointerInput::Drain();
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(events[0].type, RawPointerEvent::Type::Down);
@@ -104,7 +107,7 @@ TEST_F(WindowEvents, TouchesArriveWithTheirOwnIds) {
     Push(e);
     e.type = SDL_FINGERUP;
     Push(e);
-    h.Frame();
+    ReadWindowEvents();
     const auto events = PointerInput::Drain();
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].type, RawPointerEvent::Type::Down);

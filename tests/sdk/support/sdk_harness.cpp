@@ -1,23 +1,12 @@
 #include "tests/sdk/support/sdk_harness.h"
 
-#include "platform/android/android_bridge.h"
 #include "platform/http/http_pump_module.h"
-#include "sdk/api/api_connection.h"
-#include "sdk/login/process_deep_link_mngr.h"
-#include "sdk/manager/time_scale_hold.h"
-#include "sdk/manager/zenko_sdk_manager.h"
-#include "sdk/manager/zenko_sdk_settings.h"
 
 #include <chrono>
 
 namespace sdktest {
 
 SdkHarness::SdkHarness(std::string appVersion, bool developmentBuild) {
-    platform::AndroidBridge::Reset();
-    ZenkoSDK::TimeScaleHold::Reset();
-    ZenkoSDK::ZenkoSDKSettings::Replace(nullptr);
-    ZenkoSDK::ZenkoSDKManager::userCoin = 0;
-    ZenkoSDK::ProcessDeepLinkMngr::data.clear();
     platform::HttpClient::Instance().Configure(platform::HttpSettings{});
     harness = std::make_unique<engine::testing::Harness>();
     // After the engine, which starts the application facade over with its own defaults.
@@ -27,9 +16,7 @@ SdkHarness::SdkHarness(std::string appVersion, bool developmentBuild) {
 
 SdkHarness::~SdkHarness() {
     platform::HttpClient::Instance().Shutdown();
-    harness.reset();
-    ZenkoSDK::ApiConnection::SetConnectivityCheck({});
-    ZenkoSDK::TimeScaleHold::Reset();
+    harness.reset();  // the engine clears the SDK's global state (settings, holds, login data) as it goes
 }
 
 bool SdkHarness::Settle() {
