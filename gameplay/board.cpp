@@ -2,9 +2,9 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
+#include "engine/core/key_value_store.h"
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
-#include "engine/storage/key_value_store.h"
 #include "gameplay/cube.h"
 #include "gameplay/door.h"
 #include "gameplay/gameplay_manager.h"

@@ -1,8 +1,8 @@
 #include "gameplay/lose_trigger.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/key_value_store.h"
 #include "engine/physics/collider.h"
-#include "engine/storage/key_value_store.h"
 #include "gameplay/cube.h"
 #include "gameplay/saved_board.h"
 #include "progress/config_keys.h"

@@ -209,3 +209,7 @@ void Player::CubeCollided(Cube* collidedCube) {
     if (UpdateService* updates = UpdateService::Instance()) updates->RemoveActionToExecute(CreateCubeCallback(this), false);
     CreateCube();
 }
+
+void Player::SetCurrentCubeNumber(int32_t number) {
+    if (Cube* cube = LastCube.Get()) cube->Setup(number, false);
+}

@@ -6,6 +6,7 @@
 #include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/ui/pointer_events.h"
+#include "services/debug/i_launcher_cube.h"
 
 #include <cstdint>
 
@@ -15,7 +16,7 @@ namespace engine {
 class MeshRenderer;
 }
 
-class Player : public engine::Component {
+class Player : public engine::Component, public ILauncherCube {
 public:
     static constexpr const char* PLAYER_TAG = "Player";
     static constexpr float sensitivity = 7.0f;  // half a screen width of drag moves the held object this far
@@ -34,6 +35,8 @@ public:
     // Puts a booster (a component that is a DraggableObject) in the launcher instead of the waiting cube.
     void BoosterEquiped(engine::Component* booster);
     void CubeCollided(Cube* collidedCube);
+    // The debug tools' shortcut: Setup(number, false) on the waiting cube; nothing without one.
+    void SetCurrentCubeNumber(int32_t number) override;
 
     // What the player controls now (the waiting cube or a booster), or null.
     DraggableObject* Dragging() const;

@@ -1,7 +1,7 @@
 #include "gameplay/saved_board.h"
 
+#include "engine/core/key_value_store.h"
 #include "engine/core/log.h"
-#include "engine/storage/key_value_store.h"
 #include "gameplay/gameplay_rules.h"
 #include "services/json_helper.h"
 

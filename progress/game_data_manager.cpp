@@ -1,13 +1,14 @@
 #include "progress/game_data_manager.h"
 
+#include "engine/core/key_value_store.h"
 #include "engine/core/log.h"
-#include "engine/storage/key_value_store.h"
 #include "progress/online/coin_balance.h"
 #include "progress/online/data_manager.h"
 #include "sdk/api/api_connection.h"
 #include "sdk/login/process_deep_link_mngr.h"
 #include "sdk/manager/zenko_sdk_manager.h"
 #include "sdk/records/user_records.h"
+#include "services/debug/cheating_controller.h"
 
 #include <algorithm>
 
@@ -68,7 +69,8 @@ GameConfig GameDataManager::GetGameConfig(const std::string& key, const engine::
 }
 
 void GameDataManager::UpdateGameConfig(const std::string& key, engine::Json value) {
-    // FIXME: nothing at all while the debug menu's cheat switch is on, once that switch exists.
+    // A cheated run never reaches the player's saved progress.
+    if (CheatingController::IsCheating) return;
     LoadFirst();
     if (GameConfig* found = Find(key))
         found->Value = std::move(value);

@@ -43,7 +43,8 @@ public:
         else
             return GetGameConfig(key, engine::Json(nullptr));
     }
-    // Sets (or adds) the value under `key` and stores the record.
+    // Sets (or adds) the value under `key` and stores the record; does nothing at all once the debug
+    // menu's cheat switch is on (CheatingController::IsCheating).
     void UpdateGameConfig(const std::string& key, engine::Json value);
 
     // Asks the platform for the player's coin balance and calls back with it (whole coins); on a failed

@@ -1,5 +1,6 @@
 #pragma once
 // The game manager: the frame rate and the A/B test variant in force; starts the first level.
+#include "services/cameras/camera_system.h"
 #include "services/i_manager.h"
 #include "services/test_version.h"
 
@@ -20,6 +21,10 @@ public:
 
     TestVersion CurrentTestVersion() const { return currentTestVersion; }
     void SetCurrentTestVersion(TestVersion version) { currentTestVersion = version; }
+
+    // The cameras whose field of view follows the screen's shape; the scene that owns them fills it.
+    // Null until a scene sets it.
+    std::shared_ptr<CameraSystem> cameraSystem;
 
 private:
     TestVersion currentTestVersion = TestVersion::TestVersion1;

@@ -5,6 +5,7 @@
 #include "services/game_manager.h"
 #include "services/level_manager.h"
 #include "services/save_manager.h"
+#include "services/test_variants/data_manager_mm.h"
 
 #include <memory>
 
@@ -29,4 +30,13 @@ void ManagerInitializer::RunStartUp() {
     }
 }
 
-void ManagerInitializer::InitializeTestVariants() {}
+void ManagerInitializer::InitializeTestVariants() {
+    auto variants = std::make_shared<DataManagerMM>();
+    variants->CurrentFirebaseKey = currentFirebaseKey;
+    variants->PreviousABTestVersion = previousABTestVersion;
+    variants->CustomDimensionIfPastVersion = customDimensionIfPastVersion;
+    variants->CurrentFirebaseDefaultValue = currentFirebaseDefaultValue;
+    variants->CustomDimensionsSettings = customDimensionsSettings;
+    variants->SetCurrentABTestVersion(currentABTestVersion);
+    variants->Initialize();
+}

@@ -2,8 +2,11 @@
 // The start-up component: before its first frame it creates the game's plain managers and loads the
 // first level.
 #include "engine/core/component.h"
+#include "services/test_variants/custom_dimensions_settings.h"
+#include "services/test_version.h"
 
 #include <string>
+#include <vector>
 
 class ManagerInitializer : public engine::Component {
 public:
@@ -16,7 +19,16 @@ public:
     // Development start: when set, the last step loads this scene instead of the level.
     std::string sceneInsteadOfLevel;
 
+    // The A/B test settings, copied into the variant manager (set from the Init scene's data asset).
+    std::string currentFirebaseKey;
+    std::string previousABTestVersion;  // store key of the previous test; empty: there was none
+    std::string customDimensionIfPastVersion;
+    TestVersion currentFirebaseDefaultValue = TestVersion::TestVersion1;
+    std::vector<CustomDimensionsSettings> customDimensionsSettings;
+    // Store key of the running test's variant; the variant decision needs one before it can run.
+    std::string currentABTestVersion;
+
 private:
-    // FIXME: the A/B test-variant manager is created and initialized here, once it exists.
+    // Creates the variant manager with the settings above; its variant decision does not run here.
     void InitializeTestVariants();
 };

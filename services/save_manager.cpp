@@ -1,8 +1,8 @@
 #include "services/save_manager.h"
 
+#include "engine/core/key_value_store.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_instance.h"
-#include "engine/storage/key_value_store.h"
 
 std::shared_ptr<SaveManager> SaveManager::Instance;
 namespace {

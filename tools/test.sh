@@ -6,6 +6,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 bash tools/install-deps.sh
 bash tools/check-format.sh
+python3 tools/check-engine-layers.py
 jobs="$(nproc)"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"

@@ -10,6 +10,7 @@
 #include "engine/ui/ui_image.h"
 #include "services/input_manager.h"
 #include "services/manager_initializer.h"
+#include "services/test_version.h"
 #include "services/ui_service.h"
 #include "services/update_service.h"
 
@@ -25,6 +26,7 @@ struct InitSettings {
     float dragThreshold = 10;
     int uiServiceSortOrder = 100;
     int inputSortOrder = -100;
+    nlohmann::json abTest = nlohmann::json::object();  // the start-up component's A/B test settings
 };
 
 engine::Color ColorFrom(const nlohmann::json& j, engine::Color fallback) {
@@ -43,10 +45,34 @@ InitSettings LoadSettings() {
         s.dragThreshold = json->value("dragThreshold", s.dragThreshold);
         s.uiServiceSortOrder = json->value("uiServiceSortOrder", s.uiServiceSortOrder);
         s.inputSortOrder = json->value("inputSortOrder", s.inputSortOrder);
+        if (json->contains("abTest") && (*json)["abTest"].is_object()) s.abTest = (*json)["abTest"];
     } catch (const nlohmann::json::exception& e) {
         engine::Log::Error("Datas/Init: {}", e.what());
     }
     return s;
+}
+
+TestVersion VersionFrom(const nlohmann::json& j, const char* key) {
+    const std::string name = j.value(key, std::string(""));
+    if (name.empty()) return TestVersion::TestVersion1;
+    if (auto version = TryParseTestVersion(name)) return *version;
+    engine::Log::Error("Datas/Init: '{}' names no test variant; TestVersion1 stands in", name);
+    return TestVersion::TestVersion1;
+}
+
+void ApplyTestSettings(const nlohmann::json& ab, ManagerInitializer& initializer) {
+    try {
+        initializer.currentABTestVersion = ab.value("currentABTestVersion", std::string(""));
+        initializer.currentFirebaseKey = ab.value("currentFirebaseKey", std::string(""));
+        initializer.previousABTestVersion = ab.value("previousABTestVersion", std::string(""));
+        initializer.customDimensionIfPastVersion = ab.value("customDimensionIfPastVersion", std::string(""));
+        initializer.currentFirebaseDefaultValue = VersionFrom(ab, "currentFirebaseDefaultValue");
+        for (const auto& entry : ab.value("customDimensionsSettings", nlohmann::json::array()))
+            initializer.customDimensionsSettings.push_back(
+                {VersionFrom(entry, "TestVersion"), entry.value("CustomDimensionKey", std::string(""))});
+    } catch (const nlohmann::json::exception& e) {
+        engine::Log::Error("Datas/Init: A/B test settings: {}", e.what());
+    }
 }
 
 }  // namespace
@@ -65,6 +91,7 @@ void BuildInitScene(engine::Scene&, const std::string& sceneInsteadOfLevel) {
     engine::GameObject* starter = engine::GameObject::Create("ManagerInitializer");
     auto* initializer = starter->AddComponent<ManagerInitializer>();
     initializer->sceneInsteadOfLevel = sceneInsteadOfLevel;
+    ApplyTestSettings(settings.abTest, *initializer);
 
     // The UI service: a canvas above every screen, holding the popups and, last, the fade mask.
     engine::GameObject* ui = UIFactory::Canvas("UIService", settings.uiServiceSortOrder);

@@ -229,6 +229,127 @@ void AnimationClip::Sample(Transform& root, float time) const {
     }
 }
 
+namespace {
+
+// One curve entry being read: what it animates, for the messages and the channels its keys fill.
+struct CurveEntry {
+    const std::string& clipName;
+    size_t index;
+    std::string propertyName;
+    AnimatedProperty property;
+    int component = -1;  // one component of the property (its keys give single numbers), or -1 for all
+};
+
+void ReadLengthAndLoop(const json& data, AnimationClip& clip) {
+    if (auto it = data.find("length"); it != data.end()) {
+        if (it->is_number() && it->get<float>() >= 0)
+            clip.SetLength(it->get<float>());
+        else
+            Log::Error("Animation clip '{}': \"length\" must be a number of seconds >= 0", clip.Name());
+    }
+    if (auto it = data.find("loop"); it != data.end() && it->is_boolean()) clip.SetLooping(it->get<bool>());
+}
+
+// The key's ease; linear (with a warning) when it names none that exists.
+Ease ReadEase(const json& kj, const CurveEntry& curve, size_t k) {
+    Ease ease = Ease::Linear;
+    if (kj.is_object() && kj.contains("ease")) {
+        const json& e = kj["ease"];
+        if (!e.is_string() || !ParseEase(e.get<std::string>(), ease))
+            Log::Warning("Animation clip '{}': curve {} key {} has an unknown ease; linear is used", curve.clipName, curve.index,
+                         k);
+    }
+    return ease;
+}
+
+// Adds key `k` to the channels it gives; a key without a time or a value of the property's shape is
+// logged and skipped.
+void ReadKey(const json& kj, size_t k, const CurveEntry& curve, std::array<AnimationCurve, 4>& channels) {
+    const bool timeOk = kj.is_object() && kj.contains("time") && kj["time"].is_number();
+    const Ease ease = ReadEase(kj, curve, k);
+    Vec4 value(0);
+    int read = 0;
+    if (timeOk && kj.contains("value")) {
+        if (curve.component >= 0)
+            read = kj["value"].is_number() ? (value.x = kj["value"].get<float>(), 1) : 0;
+        else
+            read = ReadValue(kj["value"], curve.property, value);
+    }
+    if (!timeOk || read == 0) {
+        Log::Error(
+            "Animation clip '{}': curve {} ('{}') key {} needs a \"time\" and a \"value\" of the "
+            "property's shape; skipped",
+            curve.clipName, curve.index, curve.propertyName, k);
+        return;
+    }
+    const float time = kj["time"].get<float>();
+    if (curve.component >= 0)
+        channels[0].AddKey(time, value.x, ease);
+    else
+        for (int c = 0; c < read; ++c) channels[static_cast<size_t>(c)].AddKey(time, value[c], ease);
+}
+
+// Each channel is animated by the keys that give it (a colour's alpha only by rgba values).
+void StoreChannels(const std::string& path, const CurveEntry& curve, std::array<AnimationCurve, 4>& channels,
+                   AnimationClip& clip) {
+    if (curve.component >= 0) {
+        if (!channels[0].Empty()) clip.SetCurve(path, curve.property, curve.component, std::move(channels[0]));
+        return;
+    }
+    for (int c = 0; c < ChannelCount(curve.property); ++c)
+        if (!channels[static_cast<size_t>(c)].Empty())
+            clip.SetCurve(path, curve.property, c, std::move(channels[static_cast<size_t>(c)]));
+}
+
+// Curve `i`: its property, optional component and keys; a curve without them is logged and skipped.
+void ReadCurve(const json& cj, size_t i, AnimationClip& clip) {
+    CurveEntry curve{clip.Name(), i, cj.is_object() ? cj.value("property", std::string{}) : std::string{}, {}};
+    if (!ParseProperty(curve.propertyName, curve.property)) {
+        Log::Error("Animation clip '{}': curve {} has an unknown property '{}'; skipped", clip.Name(), i, curve.propertyName);
+        return;
+    }
+    const std::string path = cj.value("path", std::string{});
+    if (auto it = cj.find("component"); it != cj.end()) {
+        curve.component = it->is_string() ? ParseComponent(curve.property, it->get<std::string>()) : -1;
+        if (curve.component < 0) {
+            Log::Error("Animation clip '{}': curve {} ('{}') has an unknown component; skipped", clip.Name(), i,
+                       curve.propertyName);
+            return;
+        }
+    }
+    const json& keys = cj.contains("keys") ? cj["keys"] : json();
+    if (!keys.is_array() || keys.empty()) {
+        Log::Error("Animation clip '{}': curve {} ('{}') has no \"keys\"; skipped", clip.Name(), i, curve.propertyName);
+        return;
+    }
+    std::array<AnimationCurve, 4> channels;
+    for (size_t k = 0; k < keys.size(); ++k) ReadKey(keys[k], k, curve, channels);
+    StoreChannels(path, curve, channels, clip);
+}
+
+void ReadCurves(const json& data, AnimationClip& clip) {
+    const json& curves = data.contains("curves") ? data["curves"] : json::array();
+    if (!curves.is_array()) Log::Error("Animation clip '{}': \"curves\" must be an array", clip.Name());
+    for (size_t i = 0; curves.is_array() && i < curves.size(); ++i) ReadCurve(curves[i], i, clip);
+}
+
+void ReadEvents(const json& data, AnimationClip& clip) {
+    auto it = data.find("events");
+    if (it == data.end()) return;
+    if (!it->is_array()) Log::Error("Animation clip '{}': \"events\" must be an array", clip.Name());
+    for (size_t i = 0; it->is_array() && i < it->size(); ++i) {
+        const json& ej = (*it)[i];
+        if (!ej.is_object() || !ej.contains("time") || !ej["time"].is_number() || !ej.contains("name") ||
+            !ej["name"].is_string()) {
+            Log::Error("Animation clip '{}': event {} needs a \"time\" and a \"name\"; skipped", clip.Name(), i);
+            continue;
+        }
+        clip.AddEvent(ej["time"].get<float>(), ej["name"].get<std::string>());
+    }
+}
+
+}  // namespace
+
 std::shared_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& data, std::string clipName) {
     if (!data.is_object()) {
         Log::Error("Animation clip '{}': expected a JSON object", clipName);
@@ -236,92 +357,9 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& dat
     }
     auto clip = std::make_shared<AnimationClip>(clipName);
     try {
-        if (auto it = data.find("length"); it != data.end()) {
-            if (it->is_number() && it->get<float>() >= 0)
-                clip->length = it->get<float>();
-            else
-                Log::Error("Animation clip '{}': \"length\" must be a number of seconds >= 0", clipName);
-        }
-        if (auto it = data.find("loop"); it != data.end() && it->is_boolean()) clip->looping = it->get<bool>();
-
-        const json& curves = data.contains("curves") ? data["curves"] : json::array();
-        if (!curves.is_array()) Log::Error("Animation clip '{}': \"curves\" must be an array", clipName);
-        for (size_t i = 0; curves.is_array() && i < curves.size(); ++i) {
-            const json& cj = curves[i];
-            AnimatedProperty property;
-            const std::string propertyName = cj.is_object() ? cj.value("property", std::string{}) : std::string{};
-            if (!ParseProperty(propertyName, property)) {
-                Log::Error("Animation clip '{}': curve {} has an unknown property '{}'; skipped", clipName, i, propertyName);
-                continue;
-            }
-            const std::string path = cj.value("path", std::string{});
-            int component = -1;
-            if (auto it = cj.find("component"); it != cj.end()) {
-                component = it->is_string() ? ParseComponent(property, it->get<std::string>()) : -1;
-                if (component < 0) {
-                    Log::Error("Animation clip '{}': curve {} ('{}') has an unknown component; skipped", clipName, i,
-                               propertyName);
-                    continue;
-                }
-            }
-            const json& keys = cj.contains("keys") ? cj["keys"] : json();
-            if (!keys.is_array() || keys.empty()) {
-                Log::Error("Animation clip '{}': curve {} ('{}') has no \"keys\"; skipped", clipName, i, propertyName);
-                continue;
-            }
-            std::array<AnimationCurve, 4> channels;
-            for (size_t k = 0; k < keys.size(); ++k) {
-                const json& kj = keys[k];
-                Ease ease = Ease::Linear;
-                const bool timeOk = kj.is_object() && kj.contains("time") && kj["time"].is_number();
-                if (kj.is_object() && kj.contains("ease")) {
-                    const json& e = kj["ease"];
-                    if (!e.is_string() || !ParseEase(e.get<std::string>(), ease))
-                        Log::Warning("Animation clip '{}': curve {} key {} has an unknown ease; linear is used", clipName, i, k);
-                }
-                Vec4 value(0);
-                int read = 0;
-                if (timeOk && kj.contains("value")) {
-                    if (component >= 0)
-                        read = kj["value"].is_number() ? (value.x = kj["value"].get<float>(), 1) : 0;
-                    else
-                        read = ReadValue(kj["value"], property, value);
-                }
-                if (!timeOk || read == 0) {
-                    Log::Error(
-                        "Animation clip '{}': curve {} ('{}') key {} needs a \"time\" and a \"value\" of the "
-                        "property's shape; skipped",
-                        clipName, i, propertyName, k);
-                    continue;
-                }
-                const float time = kj["time"].get<float>();
-                if (component >= 0)
-                    channels[0].AddKey(time, value.x, ease);
-                else
-                    for (int c = 0; c < read; ++c) channels[static_cast<size_t>(c)].AddKey(time, value[c], ease);
-            }
-            // Each channel is animated by the keys that give it (a colour's alpha only by rgba values).
-            if (component >= 0) {
-                if (!channels[0].Empty()) clip->SetCurve(path, property, component, std::move(channels[0]));
-            } else {
-                for (int c = 0; c < ChannelCount(property); ++c)
-                    if (!channels[static_cast<size_t>(c)].Empty())
-                        clip->SetCurve(path, property, c, std::move(channels[static_cast<size_t>(c)]));
-            }
-        }
-
-        if (auto it = data.find("events"); it != data.end()) {
-            if (!it->is_array()) Log::Error("Animation clip '{}': \"events\" must be an array", clipName);
-            for (size_t i = 0; it->is_array() && i < it->size(); ++i) {
-                const json& ej = (*it)[i];
-                if (!ej.is_object() || !ej.contains("time") || !ej["time"].is_number() || !ej.contains("name") ||
-                    !ej["name"].is_string()) {
-                    Log::Error("Animation clip '{}': event {} needs a \"time\" and a \"name\"; skipped", clipName, i);
-                    continue;
-                }
-                clip->AddEvent(ej["time"].get<float>(), ej["name"].get<std::string>());
-            }
-        }
+        ReadLengthAndLoop(data, *clip);
+        ReadCurves(data, *clip);
+        ReadEvents(data, *clip);
     } catch (const nlohmann::json::exception& e) {
         // A member of the wrong kind where a string or number belongs.
         Log::Error("Animation clip '{}': {}; the clip is dropped", clipName, e.what());

@@ -134,6 +134,157 @@ std::vector<std::string> AnimatorController::Validate() const {
     return faults;
 }
 
+namespace {
+
+// A string member of an entry; empty when the entry is not an object, `fallback` when the member is missing.
+std::string StringMember(const json& entry, const char* key, const std::string& fallback = {}) {
+    return entry.is_object() ? entry.value(key, fallback) : std::string{};
+}
+
+// A number member of an entry, when it is present and a number.
+std::optional<float> NumberMember(const json& entry, const char* key) {
+    if (auto it = entry.find(key); it != entry.end() && it->is_number()) return it->get<float>();
+    return std::nullopt;
+}
+
+// Reads a controller's data form into `c`, one section at a time; a bad entry is logged and skipped.
+// A member of the wrong kind where a string or number belongs throws nlohmann::json::exception.
+class ControllerReader {
+public:
+    ControllerReader(const json& data, AnimatorController& c) : data(data), c(c), name(c.Name()) {}
+
+    void ReadParameters() {
+        for (const json& pj : ArrayAt("parameters")) ReadParameter(pj);
+    }
+
+    // The clips defined inside the controller, by name.
+    void ReadClips() {
+        auto it = data.find("clips");
+        if (it == data.end()) return;
+        if (!it->is_object()) {
+            Log::Error("Animator controller '{}': \"clips\" must be an object of named clips", name);
+            return;
+        }
+        for (auto& [clipName, cj] : it->items())
+            if (auto clip = AnimationClip::FromJson(cj, clipName)) clips[clipName] = std::move(clip);
+    }
+
+    void ReadStates() {
+        for (const json& sj : ArrayAt("states")) ReadState(sj);
+    }
+
+    void ReadDefaultState() {
+        auto it = data.find("defaultState");
+        if (it == data.end()) return;
+        const std::string def = it->is_string() ? it->get<std::string>() : std::string{};
+        if (c.FindState(def) >= 0)
+            c.SetDefaultState(def);
+        else
+            Log::Error("Animator controller '{}': default state '{}' does not exist; the first state is used", name, def);
+    }
+
+    void ReadTransitions() {
+        for (const json& tj : ArrayAt("transitions")) ReadTransition(tj);
+    }
+
+private:
+    // The array under `key`; empty when missing, and logged when it is not an array.
+    const json& ArrayAt(const char* key) const {
+        static const json empty = json::array();
+        auto it = data.find(key);
+        if (it == data.end()) return empty;
+        if (!it->is_array()) {
+            Log::Error("Animator controller '{}': \"{}\" must be an array", name, key);
+            return empty;
+        }
+        return *it;
+    }
+
+    void ReadParameter(const json& pj) {
+        ParameterType type;
+        const std::string pname = StringMember(pj, "name");
+        if (pname.empty() || !ParseParameterType(StringMember(pj, "type"), type) || c.FindParameter(pname) >= 0) {
+            Log::Error(
+                "Animator controller '{}': parameter '{}' needs a unique name and a type of float, int, "
+                "bool or trigger; skipped",
+                name, pname);
+            return;
+        }
+        float def = 0;
+        if (auto it = pj.find("default"); it != pj.end()) {
+            if (it->is_boolean())
+                def = it->get<bool>() ? 1.0f : 0.0f;
+            else if (it->is_number())
+                def = it->get<float>();
+        }
+        c.AddParameter(pname, type, def);
+    }
+
+    // A state's clip: one of the controller's own clips by that name, else the clip asset at that path.
+    std::shared_ptr<const AnimationClip> FindClip(const std::string& stateName, const std::string& ref) const {
+        std::shared_ptr<const AnimationClip> clip;
+        if (auto found = clips.find(ref); found != clips.end())
+            clip = found->second;
+        else
+            clip = AnimationClip::Load(ref);
+        if (!clip)
+            Log::Error(
+                "Animator controller '{}': state '{}' names the clip '{}', which is neither in \"clips\" "
+                "nor an asset; the state animates nothing",
+                name, stateName, ref);
+        return clip;
+    }
+
+    void ReadState(const json& sj) {
+        const std::string sname = StringMember(sj, "name");
+        if (sname.empty() || c.FindState(sname) >= 0) {
+            Log::Error("Animator controller '{}': a state needs a unique \"name\"; skipped '{}'", name, sname);
+            return;
+        }
+        std::shared_ptr<const AnimationClip> clip;
+        if (auto it = sj.find("clip"); it != sj.end() && it->is_string()) clip = FindClip(sname, it->get<std::string>());
+        const int index = c.AddState(sname, std::move(clip), NumberMember(sj, "speed").value_or(1));
+        if (auto it = sj.find("behaviours"); it != sj.end() && it->is_array())
+            for (const json& b : *it)
+                if (b.is_string()) c.State(index).behaviours.push_back(b.get<std::string>());
+    }
+
+    void ReadTransition(const json& tj) {
+        const std::string from = StringMember(tj, "from");
+        const std::string to = StringMember(tj, "to");
+        const bool any = from == "*";
+        if ((!any && c.FindState(from) < 0) || c.FindState(to) < 0) {
+            Log::Error("Animator controller '{}': transition '{}' -> '{}' names a missing state; skipped", name, from, to);
+            return;
+        }
+        AnimatorTransition& t = any ? c.AddAnyStateTransition(to) : c.AddTransition(from, to);
+        if (auto exitTime = NumberMember(tj, "exitTime")) t.AfterExitTime(*exitTime);
+        if (auto it = tj.find("canTransitionToSelf"); it != tj.end() && it->is_boolean()) t.canTransitionToSelf = it->get<bool>();
+        if (auto it = tj.find("conditions"); it != tj.end() && it->is_array())
+            for (const json& cj : *it) ReadCondition(cj, from, to, t);
+    }
+
+    void ReadCondition(const json& cj, const std::string& from, const std::string& to, AnimatorTransition& t) {
+        ConditionMode mode = ConditionMode::If;
+        const std::string param = StringMember(cj, "parameter");
+        if (param.empty() || !ParseMode(StringMember(cj, "mode", "if"), mode)) {
+            Log::Error(
+                "Animator controller '{}': a condition of '{}' -> '{}' needs a \"parameter\" and a known "
+                "\"mode\"; skipped",
+                name, from, to);
+            return;
+        }
+        t.When(param, mode, NumberMember(cj, "threshold").value_or(0));
+    }
+
+    const json& data;
+    AnimatorController& c;
+    const std::string& name;
+    std::map<std::string, std::shared_ptr<const AnimationClip>> clips;
+};
+
+}  // namespace
+
 std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann::json& data, std::string controllerName) {
     if (!data.is_object()) {
         Log::Error("Animator controller '{}': expected a JSON object", controllerName);
@@ -141,114 +292,13 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
     }
     auto c = std::make_shared<AnimatorController>(controllerName);
     try {
-        auto arrayAt = [&](const char* key) -> const json& {
-            static const json empty = json::array();
-            auto it = data.find(key);
-            if (it == data.end()) return empty;
-            if (!it->is_array()) {
-                Log::Error("Animator controller '{}': \"{}\" must be an array", controllerName, key);
-                return empty;
-            }
-            return *it;
-        };
-
-        for (const json& pj : arrayAt("parameters")) {
-            ParameterType type;
-            const std::string pname = pj.is_object() ? pj.value("name", std::string{}) : std::string{};
-            const std::string typeName = pj.is_object() ? pj.value("type", std::string{}) : std::string{};
-            if (pname.empty() || !ParseParameterType(typeName, type) || c->FindParameter(pname) >= 0) {
-                Log::Error(
-                    "Animator controller '{}': parameter '{}' needs a unique name and a type of float, int, "
-                    "bool or trigger; skipped",
-                    controllerName, pname);
-                continue;
-            }
-            float def = 0;
-            if (auto it = pj.find("default"); it != pj.end()) {
-                if (it->is_boolean())
-                    def = it->get<bool>() ? 1.0f : 0.0f;
-                else if (it->is_number())
-                    def = it->get<float>();
-            }
-            c->AddParameter(pname, type, def);
-        }
-
-        std::map<std::string, std::shared_ptr<const AnimationClip>> clips;
-        if (auto it = data.find("clips"); it != data.end()) {
-            if (!it->is_object())
-                Log::Error("Animator controller '{}': \"clips\" must be an object of named clips", controllerName);
-            else
-                for (auto& [clipName, cj] : it->items())
-                    if (auto clip = AnimationClip::FromJson(cj, clipName)) clips[clipName] = std::move(clip);
-        }
-
-        for (const json& sj : arrayAt("states")) {
-            const std::string sname = sj.is_object() ? sj.value("name", std::string{}) : std::string{};
-            if (sname.empty() || c->FindState(sname) >= 0) {
-                Log::Error("Animator controller '{}': a state needs a unique \"name\"; skipped '{}'", controllerName, sname);
-                continue;
-            }
-            std::shared_ptr<const AnimationClip> clip;
-            if (auto it = sj.find("clip"); it != sj.end() && it->is_string()) {
-                const std::string ref = it->get<std::string>();
-                if (auto found = clips.find(ref); found != clips.end())
-                    clip = found->second;
-                else
-                    clip = AnimationClip::Load(ref);
-                if (!clip)
-                    Log::Error(
-                        "Animator controller '{}': state '{}' names the clip '{}', which is neither in \"clips\" "
-                        "nor an asset; the state animates nothing",
-                        controllerName, sname, ref);
-            }
-            float speed = 1;
-            if (auto it = sj.find("speed"); it != sj.end() && it->is_number()) speed = it->get<float>();
-            const int index = c->AddState(sname, std::move(clip), speed);
-            if (auto it = sj.find("behaviours"); it != sj.end() && it->is_array())
-                for (const json& b : *it)
-                    if (b.is_string()) c->State(index).behaviours.push_back(b.get<std::string>());
-        }
-
-        if (auto it = data.find("defaultState"); it != data.end()) {
-            const std::string def = it->is_string() ? it->get<std::string>() : std::string{};
-            if (c->FindState(def) >= 0)
-                c->SetDefaultState(def);
-            else
-                Log::Error("Animator controller '{}': default state '{}' does not exist; the first state is used", controllerName,
-                           def);
-        }
-
-        for (const json& tj : arrayAt("transitions")) {
-            const std::string from = tj.is_object() ? tj.value("from", std::string{}) : std::string{};
-            const std::string to = tj.is_object() ? tj.value("to", std::string{}) : std::string{};
-            const bool any = from == "*";
-            if ((!any && c->FindState(from) < 0) || c->FindState(to) < 0) {
-                Log::Error("Animator controller '{}': transition '{}' -> '{}' names a missing state; skipped", controllerName,
-                           from, to);
-                continue;
-            }
-            AnimatorTransition& t = any ? c->AddAnyStateTransition(to) : c->AddTransition(from, to);
-            if (auto it = tj.find("exitTime"); it != tj.end() && it->is_number()) t.AfterExitTime(it->get<float>());
-            if (auto it = tj.find("canTransitionToSelf"); it != tj.end() && it->is_boolean())
-                t.canTransitionToSelf = it->get<bool>();
-            if (auto it = tj.find("conditions"); it != tj.end() && it->is_array()) {
-                for (const json& cj : *it) {
-                    ConditionMode mode = ConditionMode::If;
-                    const std::string param = cj.is_object() ? cj.value("parameter", std::string{}) : std::string{};
-                    const std::string modeName = cj.is_object() ? cj.value("mode", std::string("if")) : std::string{};
-                    if (param.empty() || !ParseMode(modeName, mode)) {
-                        Log::Error(
-                            "Animator controller '{}': a condition of '{}' -> '{}' needs a \"parameter\" and a known "
-                            "\"mode\"; skipped",
-                            controllerName, from, to);
-                        continue;
-                    }
-                    float threshold = 0;
-                    if (auto th = cj.find("threshold"); th != cj.end() && th->is_number()) threshold = th->get<float>();
-                    t.When(param, mode, threshold);
-                }
-            }
-        }
+        // Parameters first, then clips, so states can name both; transitions last, once every state exists.
+        ControllerReader reader(data, *c);
+        reader.ReadParameters();
+        reader.ReadClips();
+        reader.ReadStates();
+        reader.ReadDefaultState();
+        reader.ReadTransitions();
     } catch (const nlohmann::json::exception& e) {
         // A member of the wrong kind where a string or number belongs.
         Log::Error("Animator controller '{}': {}; the controller is dropped", controllerName, e.what());

@@ -2,9 +2,9 @@
 
 #include "engine/core/application.h"
 #include "engine/core/frame_clock.h"
+#include "engine/core/key_value_store.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_instance.h"
-#include "engine/storage/key_value_store.h"
 
 #include <algorithm>
 #include <cassert>

@@ -51,6 +51,8 @@ protected:
 
 private:
     friend class PhysicsModule;
+    friend class PhysicsBodies;   // keeps the world in step with the scene
+    friend class ContactTracker;  // reads whether a touching collider is a trigger
     // A new Bullet shape for this collider with `scale` (the object's scale, positive) applied, centred on
     // the origin; the physics module places it with Center().
     virtual btCollisionShape* CreateShape(const Vec3& scale) const = 0;

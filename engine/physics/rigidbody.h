@@ -100,6 +100,7 @@ public:
 
 private:
     friend class PhysicsModule;
+    friend class PhysicsBodies;  // keeps the world in step with the scene
 
     float mass = 1.0f;
     bool kinematic = false;

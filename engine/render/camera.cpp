@@ -2,8 +2,8 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/world.h"
+#include "engine/input/pointer_input.h"
 #include "engine/render/material.h"
-#include "engine/testing/pointer_input.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 

@@ -5,7 +5,7 @@
 // draw blended after the opaque scene: lower `sortingOrder` first, and within an order farthest first.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
-#include "engine/ui/ui_draw_list.h"
+#include "engine/render/ui_draw_list.h"
 
 #include <string>
 

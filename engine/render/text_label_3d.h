@@ -4,7 +4,7 @@
 // according to the alignment. The numbers on the cubes and doors are these.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
-#include "engine/ui/ui_draw_list.h"
+#include "engine/render/ui_draw_list.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 // BeforeRender; the renderer draws it over the 3D scene in its Render and clears it. Headless, nothing
 // draws it: a list left from an earlier frame is dropped the first time Get() is called in a new frame,
 // so after a frame a test still reads what the UI asked to draw in it.
-#include "engine/ui/ui_draw_list.h"
+#include "engine/render/ui_draw_list.h"
 
 namespace engine {
 

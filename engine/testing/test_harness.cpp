@@ -1,7 +1,7 @@
 #include "engine/testing/test_harness.h"
 
+#include "engine/input/pointer_input.h"
 #include "engine/physics/physics.h"
-#include "engine/testing/pointer_input.h"
 #include "engine/ui/event_system.h"
 
 namespace engine::testing {

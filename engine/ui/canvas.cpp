@@ -1,7 +1,7 @@
 #include "engine/ui/canvas.h"
 
 #include "engine/core/game_object.h"
-#include "engine/testing/pointer_input.h"
+#include "engine/input/pointer_input.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +21,8 @@ float Canvas::ScaleFactor() const {
     const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
     const float logWidth = std::log2(screen.x / referenceResolution.x);
     const float logHeight = std::log2(screen.y / referenceResolution.y);
-    return std::exp2(logWidth + (logHeight - logWidth) * match);
+    const float matched = std::exp2(logWidth + (logHeight - logWidth) * match);
+    return shrinkToFit ? std::min(matched, std::exp2(std::min(logWidth, logHeight))) : matched;
 }
 
 UISpace Canvas::RootSpace() const {

@@ -15,6 +15,10 @@ public:
     Vec2 referenceResolution{540, 960};  // canvas units at which a scale factor of 1 applies
     // 0 follows the screen's width, 1 its height; values between blend the two logarithmically.
     float matchWidthOrHeight = 0;
+    // True: never scale past what fits both sides, so a screen wider than the reference (a landscape
+    // desktop window) shows the layout whole instead of cutting off its top and bottom. With the
+    // width matched (0), screens narrower than the reference scale exactly as without it.
+    bool shrinkToFit = false;
     int sortOrder = 0;  // higher draws on top and is hit first
 
     // Screen pixels per canvas unit for the current screen size.

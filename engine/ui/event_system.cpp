@@ -1,8 +1,8 @@
 #include "engine/ui/event_system.h"
 
 #include "engine/core/game_object.h"
+#include "engine/input/pointer_input.h"
 #include "engine/render/ui_draw_queue.h"
-#include "engine/testing/pointer_input.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_drawing.h"
 #include "engine/ui/ui_element.h"

@@ -2,7 +2,7 @@
 // The base of every visible (or hit-testable) UI element: a colour, whether pointer presses stop on it,
 // and how it turns into draw commands. UIImage, Text and InputSurface derive from it.
 #include "engine/core/component.h"
-#include "engine/ui/ui_draw_list.h"
+#include "engine/render/ui_draw_list.h"
 
 namespace engine {
 

@@ -29,6 +29,7 @@ GameObject* UIFactory::Canvas(const std::string& name, int sortOrder, Transform*
     GameObject* go = GameObject::Create(name, parent);
     auto* canvas = go->AddComponent<engine::Canvas>();
     canvas->sortOrder = sortOrder;
+    canvas->shrinkToFit = true;  // the game's layouts stay whole in a landscape desktop window
     return go;
 }
 

@@ -2,7 +2,7 @@
 // Shorthands for scene builders that lay out user interface in code: a canvas, panels, labels, buttons.
 // Each returns the new element's object; sizes and positions are canvas units (540 x 960 reference).
 #include "engine/core/game_object.h"
-#include "engine/ui/ui_draw_list.h"
+#include "engine/render/ui_draw_list.h"
 
 #include <string>
 
@@ -27,7 +27,8 @@ struct UIPlacement {
 
 class UIFactory {
 public:
-    // A root canvas (its own object) with the reference resolution 540 x 960.
+    // A root canvas (its own object) with the reference resolution 540 x 960, shrunk to fit screens
+    // wider than that.
     static GameObject* Canvas(const std::string& name, int sortOrder = 0, Transform* parent = nullptr);
     // An empty element with only a rectangle.
     static GameObject* Element(const std::string& name, Transform* parent, const UIPlacement& placement);

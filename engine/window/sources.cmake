@@ -1,7 +1,9 @@
 # The desktop window (or offscreen surface) with its GL context, input events and app lifecycle.
-list(APPEND ENGINE_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/sdl_input.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/window.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/window_module.cpp
+twofold_engine_library(window
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/sdl_input.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/window.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/window_module.cpp
+  PUBLIC twofold_engine_core
+  PRIVATE twofold_engine_render twofold_engine_input SDL2::SDL2 OpenGL::OpenGL
 )
-list(APPEND ENGINE_LIBS SDL2::SDL2 OpenGL::OpenGL)

@@ -2,8 +2,8 @@
 
 #include "engine/core/application.h"
 #include "engine/core/log.h"
+#include "engine/input/pointer_input.h"
 #include "engine/render/gl/gl.h"
-#include "engine/testing/pointer_input.h"
 
 namespace engine::window {
 namespace {

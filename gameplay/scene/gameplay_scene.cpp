@@ -1,6 +1,7 @@
 #include "gameplay/scene/gameplay_scene.h"
 
-// Sections: services, materials and palettes, camera and light, board, doors, launcher, managers, HUD.
+// Sections: services, materials and palettes, camera and light, board, doors, launcher, managers, HUD,
+// debug overlay.
 
 #include "engine/anim/animator.h"
 #include "engine/anim/state_behaviour.h"
@@ -29,6 +30,7 @@
 #include "gameplay/boosters_manager.h"
 #include "gameplay/color_pallette_manager.h"
 #include "gameplay/cube.h"
+#include "gameplay/debug/debug_overlay.h"
 #include "gameplay/door.h"
 #include "gameplay/gameplay_manager.h"
 #include "gameplay/gameplay_rules.h"
@@ -47,7 +49,10 @@
 #include "services/audio_haptics/music_controller.h"
 #include "services/audio_haptics/sound_playing_interface.h"
 #include "services/audio_haptics/vibration_manager.h"
+#include "services/cameras/adaptable_camera.h"
+#include "services/cameras/camera_system.h"
 #include "services/cameras/static_camera.h"
+#include "services/game_manager.h"
 #include "services/input_manager.h"
 #include "services/save_manager.h"
 #include "services/ui_service.h"
@@ -160,6 +165,7 @@ void RegisterPlusScore() {
 }  // namespace
 
 void EnsureGameplayServices() {
+    if (!GameManager::Instance) std::make_shared<GameManager>()->Initialize();
     if (!SaveManager::Instance) std::make_shared<SaveManager>()->Initialize();
     if (!UpdateService::Instance()) MakeSurvivor<UpdateService>("UpdateService");
     if (!InputManager::Instance()) {
@@ -240,6 +246,7 @@ SceneryMaterials MakeSceneryMaterials(const GameplayData& data) {
 void BuildCameraAndLight(const SceneJson& s, std::shared_ptr<engine::Material> skyMat) {
     const SceneJson cam = s.Child("camera");
     GameObject* cameraObject = GameObject::Create("Main Camera");
+    cameraObject->SetActive(false);
     cameraObject->SetTag("MainCamera");
     const Vec3 camPos = cam.Vec3("position", {0, 8.6f, -6.2f});
     cameraObject->GetTransform().SetPosition(camPos);
@@ -248,6 +255,14 @@ void BuildCameraAndLight(const SceneJson& s, std::shared_ptr<engine::Material> s
     camera->fieldOfView = cam.Float("fieldOfView", 58);
     camera->skyMaterial = std::move(skyMat);
     cameraObject->AddComponent<StaticCamera>();
+    // The field of view follows the window's shape, so a resized window keeps the board in view.
+    auto cameraSet = std::make_shared<CameraSystem>();
+    cameraSet->cameras.emplace_back(camera);
+    GameManager::Instance->cameraSystem = cameraSet;
+    auto* adaptable = cameraObject->AddComponent<AdaptableCamera>();
+    adaptable->hFOV = cam.Float("hFOV", 18.35f);
+    adaptable->minFOV = cam.Float("minFieldOfView", 58);
+    cameraObject->SetActive(true);
 
     const SceneJson lightSettings = s.Child("light");
     GameObject* lightObject = GameObject::Create("Light");
@@ -682,4 +697,6 @@ void BuildGameplayScene(engine::Scene&) {
     Score* score = BuildHud();
 
     BuildGameplayManager(s, {std::move(materials.cubes), built.loseTrigger, score, built.board, boosters, spawner, player});
+    // Development builds: the debug overlay with the camera offsets and the testers' shortcuts.
+    if (DebugOverlayEnabled()) BuildDebugOverlay({player, boosters});
 }

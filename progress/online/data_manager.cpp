@@ -1,8 +1,8 @@
 #include "progress/online/data_manager.h"
 
+#include "engine/core/key_value_store.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
-#include "engine/storage/key_value_store.h"
 #include "progress/online/coin_balance.h"
 #include "sdk/api/api_connection.h"
 #include "sdk/login/process_deep_link_mngr.h"

@@ -2,11 +2,11 @@
 
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
+#include "engine/core/key_value_store.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_instance.h"
 #include "engine/core/world.h"
-#include "engine/storage/key_value_store.h"
 #include "platform/android/android_bridge.h"
 #include "sdk/api/api_connection.h"
 #include "sdk/login/deep_link_query.h"

@@ -2,7 +2,7 @@
 // Small builders for the SDK's screens and popups, so the templates read as layouts, and the colours
 // they share (the game's sky blue, gold buttons, white cards).
 #include "engine/core/math.h"
-#include "engine/ui/ui_draw_list.h"
+#include "engine/render/ui_draw_list.h"
 
 #include <functional>
 #include <string>

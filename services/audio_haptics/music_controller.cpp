@@ -4,10 +4,10 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/sound_generator.h"
 #include "engine/core/game_object.h"
+#include "engine/core/key_value_store.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_instance.h"
 #include "engine/core/world.h"
-#include "engine/storage/key_value_store.h"
 
 namespace {
 // Survives scene loads and keeps playing; a later copy destroys its object.

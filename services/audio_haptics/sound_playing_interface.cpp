@@ -4,9 +4,9 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/sound_generator.h"
 #include "engine/core/game_object.h"
+#include "engine/core/key_value_store.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_instance.h"
-#include "engine/storage/key_value_store.h"
 #include "services/audio_haptics/music_controller.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "services/audio_haptics/vibration_manager.h"
 
+#include "engine/core/key_value_store.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_instance.h"
 #include "engine/core/world.h"
-#include "engine/storage/key_value_store.h"
 
 namespace {
 // The latest created takes over (each copy survives scene loads).

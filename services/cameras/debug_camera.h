@@ -1,5 +1,9 @@
 #pragma once
 // Base of the cameras that hold a pose shifted by the debug menu's camera offsets.
+//
+// The offsets come from the live debug menu (DebugMenu::Instance()). A scene without one (release
+// builds, or a scene built without the overlay) reads every offset as zero; the first read that finds
+// no menu writes one warning per camera, so the missing overlay is noticed without flooding the log.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
@@ -10,8 +14,13 @@ public:
     virtual void OnUpdateCamera(engine::Vec3 pos, engine::Vec3 euler);
 
 protected:
-    // FIXME: the offsets come from the debug menu once it exists; until then they are zero.
-    static engine::Vec3 CameraOffsetPosition() { return engine::Vec3(0); }
-    static engine::Vec3 CameraOffsetRotation() { return engine::Vec3(0); }
-    static float CameraOffsetFOV() { return 0.0f; }
+    // The debug menu's offsets: world units, degrees and degrees of field of view; zero without a menu.
+    engine::Vec3 CameraOffsetPosition();
+    engine::Vec3 CameraOffsetRotation();
+    float CameraOffsetFOV();
+
+private:
+    // True when a menu is live; otherwise logs the warning once.
+    bool HasDebugMenu();
+    bool missingMenuLogged = false;
 };

@@ -28,8 +28,21 @@ void StaticCamera::OnStart() {
 void StaticCamera::OnDisable() { Unregister(); }
 
 void StaticCamera::OnHold() {
-    if (engine::Camera* main = engine::Camera::Main()) main->fieldOfView = startingfov + CameraOffsetFOV();
+    if (engine::Camera* main = engine::Camera::Main()) main->fieldOfView = HeldFov();
     OnUpdateCamera(startPos, startForward);
+}
+
+float StaticCamera::HeldFov() {
+    // A zoom offset larger than a narrow base angle would turn the picture over (or divide by zero).
+    return std::clamp(startingfov + CameraOffsetFOV(), MIN_HELD_FOV, MAX_HELD_FOV);
+}
+
+void StaticCamera::SetStartingFov(float fov) {
+    startingfov = fov;
+    engine::Camera* camera = GetComponent<engine::Camera>();
+    if (!camera || moving) return;
+    // Before the first frame the start values are still to be taken from the camera itself.
+    camera->fieldOfView = HasStarted() ? HeldFov() : fov;
 }
 
 engine::RoutineHandle StaticCamera::StartMoveAnimation(engine::GameObject& ToPos, float timeToWait) {

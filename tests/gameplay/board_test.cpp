@@ -9,6 +9,7 @@
 #include "gameplay/score_booster.h"
 #include "progress/config_keys.h"
 #include "progress/game_data_manager.h"
+#include "services/debug/debug_menu.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,30 @@ TEST_F(BoardTest, TheStageEndSequenceOpensTheFirstDoorAndReportsOnceItIsOver) {
     EXPECT_EQ(DoorNumbers(), (std::vector<int32_t>{256, 512, 1024}));
     // The camera is back at its pose.
     EXPECT_NEAR(glm::distance(engine::Camera::Main()->GetTransform().Position(), engine::Vec3(0, 8.6f, -6.2f)), 0, 0.05f);
+}
+
+TEST(BoardCamera, TheStageEndFlightReachesTheDoorViewAndComesBackToTheOffsetPose) {
+    SceneHarness s;
+    // A tester's stored lift of the camera, read by the scene's debug menu.
+    engine::Store::SetFloat(DebugMenu::CAM_POSITION_Y_KEY, 0.5f);
+    s.Load(5);
+    s.QuietBoard();
+    const engine::Vec3 held = engine::Camera::Main()->GetTransform().Position();
+    EXPECT_NEAR(held.y, 8.6f + 0.5f, 1e-4f);
+    Board& board = *s.Manager().board;
+    const engine::Vec3 doorView = board.CameraPosition->GetTransform().Position();
+    board.MatchToDoor(s.Place(128, {0, 0.5f, 7}), BoostersManager::BoosterTypesMM::Bomb);
+    float closest = 1e9f;
+    ASSERT_TRUE(s.h.FramesUntil(
+        [&] {
+            closest = std::min(closest, glm::distance(engine::Camera::Main()->GetTransform().Position(), doorView));
+            return !board.InSequence();
+        },
+        60 * 8));
+    EXPECT_LT(closest, 1e-3f) << "the flight ends exactly at the door view";
+    s.h.Frame();
+    EXPECT_NEAR(glm::distance(engine::Camera::Main()->GetTransform().Position(), held), 0, 1e-4f)
+        << "back at the start pose with the stored offset";
 }
 
 TEST_F(BoardTest, TheRewardIconFliesOnlyOnTheDaysFirst128And256Stages) {

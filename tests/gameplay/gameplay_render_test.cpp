@@ -1,6 +1,7 @@
 // The Gameplay scene drawn offscreen: mid-run and during the stage-end sequence. The pictures are also
 // written as PNG files (into TWOFOLD_SCREENSHOT_DIR, or the working folder) for a person to look at.
 #include "tests/gameplay/gameplay_test_support.h"
+#include "tests/gameplay/render_support.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
@@ -29,11 +30,6 @@ extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
 namespace {
 
-std::string ShotPath(const char* name) {
-    const char* dir = std::getenv("TWOFOLD_SCREENSHOT_DIR");
-    return std::string(dir && *dir ? dir : ".") + "/" + name;
-}
-
 float Distance(engine::Color a, engine::Color b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
 
 class RenderTest : public ::testing::Test {
@@ -41,24 +37,8 @@ protected:
     void SetUp() override { s.Load(5); }
     // The game runs headless up to the picture (drawing every frame of a long run in software is slow);
     // the offscreen window joins for the frames that are drawn.
-    bool Draw() {
-        engine::WindowSettings settings;
-        settings.surface = engine::WindowSurface::Offscreen;
-        std::string error;
-        if (engine::Window::Install(s.h.GetEngine(), settings, &error)) return true;
-        std::printf("no offscreen GL: %s\n", error.c_str());
-        return false;
-    }
-    engine::Image Capture(const char* file) {
-        engine::Screenshot::RequestCapture();
-        s.h.Frame();
-        auto image = engine::Screenshot::TakeCapture();
-        EXPECT_TRUE(image.has_value());
-        if (!image) return {};
-        std::string error;
-        EXPECT_TRUE(image->SavePng(ShotPath(file), &error)) << error;
-        return *image;
-    }
+    bool Draw() { return gameplay_test::DrawOffscreen(s.h); }
+    engine::Image Capture(const char* file) { return gameplay_test::CaptureShot(s.h, file); }
     SceneHarness s;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 // The Gameplay scene on a test harness: loaded, stepped and played through the input surface.
+#include "engine/core/key_value_store.h"
 #include "engine/core/scene.h"
-#include "engine/storage/key_value_store.h"
 #include "engine/testing/test_harness.h"
 #include "gameplay/cube.h"
 #include "gameplay/gameplay_manager.h"

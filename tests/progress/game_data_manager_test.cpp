@@ -3,6 +3,7 @@
 #include "engine/testing/test_harness.h"
 #include "progress/config_keys.h"
 #include "progress/online/coin_balance.h"
+#include "services/debug/cheating_controller.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,18 @@ TEST_F(GameDataTest, UpdatesSetExistingKeysAndAddNewOnesInOrderOfFirstUse) {
     EXPECT_EQ(Data().PlayerData.GameConfigs[0].Key, "Score");
     EXPECT_EQ(Data().GetGameConfig(GameConfigNames::Score, 0).AsInt(), 30);
     EXPECT_EQ(Data().GetGameConfig(GameConfigNames::HighScore, 0).AsInt(), 20);
+}
+
+TEST_F(GameDataTest, WithTheCheatSwitchOnUpdatesAreIgnoredButReadsStillAddMissingKeys) {
+    Data().UpdateGameConfig(GameConfigNames::Score, 10);
+    CheatingController::IsCheating = true;
+    Data().UpdateGameConfig(GameConfigNames::Score, 500);
+    Data().UpdateGameConfig(GameConfigNames::HighScore, 500);
+    const bool stillAdds = Data().GetGameConfig(GameConfigNames::StartingScore, 3).AsInt() == 3;
+    CheatingController::IsCheating = false;
+    EXPECT_EQ(Data().GetGameConfig(GameConfigNames::Score, 0).AsInt(), 10);
+    EXPECT_EQ(ConfigCount(), 2u) << "Score and StartingScore only: the cheated HighScore was never added";
+    EXPECT_TRUE(stillAdds);
 }
 
 TEST(GameConfigValue, ReadsEveryStoredKindWithTheGeneralConversions) {

@@ -2,8 +2,8 @@
 
 #include "level_flow_support.h"
 
+#include "engine/core/key_value_store.h"
 #include "engine/core/time.h"
-#include "engine/storage/key_value_store.h"
 
 #include <algorithm>
 

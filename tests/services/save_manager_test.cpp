@@ -2,8 +2,8 @@
 
 #include "service_test_support.h"
 
+#include "engine/core/key_value_store.h"
 #include "engine/core/math.h"
-#include "engine/storage/key_value_store.h"
 #include "services/json.h"
 
 #include <bit>

@@ -1,8 +1,8 @@
 #include "engine/render/camera.h"
 
 #include "engine/core/game_object.h"
+#include "engine/input/pointer_input.h"
 #include "engine/render/material.h"
-#include "engine/testing/pointer_input.h"
 #include "engine/testing/test_harness.h"
 
 #include <gtest/gtest.h>

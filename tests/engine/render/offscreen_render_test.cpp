@@ -1,9 +1,9 @@
 // Renders small scenes offscreen (no display needed) and checks what lands where on the screen.
 #include "engine/core/game_object.h"
+#include "engine/input/pointer_input.h"
 #include "engine/render/screenshot.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/ui_draw_queue.h"
-#include "engine/testing/pointer_input.h"
 #include "engine/testing/test_harness.h"
 #include "engine/window/window.h"
 #include "render_scene.h"

@@ -1,7 +1,7 @@
 // Window events reach the engine as pointer, key and lifecycle input.
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
-#include "engine/testing/pointer_input.h"
+#include "engine/input/pointer_input.h"
 #include "engine/testing/test_harness.h"
 #include "engine/window/sdl_input.h"
 #include "engine/window/window.h"

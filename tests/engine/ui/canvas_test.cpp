@@ -29,6 +29,18 @@ TEST_P(CanvasScaleTest, ScaleFactorFollowsTheMatchedScreenSide) {
     EXPECT_NEAR(root.ScreenBounds().max.y, c.screen.y, 1e-2f);
 }
 
+TEST(CanvasShrinkToFit, AWideScreenScalesByItsHeightAndANarrowOneAsBefore) {
+    const ScaleCase cases[] = {{{1280, 720}, 0, 0.75f}, {{540, 960}, 0, 1}, {{1080, 2400}, 0, 2}, {{768, 1024}, 0, 1.0666667f}};
+    for (const ScaleCase& c : cases) {
+        engine::testing::HarnessOptions options;
+        options.screenSize = c.screen;
+        engine::testing::Harness h(options);
+        Canvas* canvas = uitest::MakeCanvas();
+        canvas->shrinkToFit = true;
+        EXPECT_NEAR(canvas->ScaleFactor(), c.expected, 1e-4f) << c.screen.x << "x" << c.screen.y;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, CanvasScaleTest,
                          ::testing::Values(ScaleCase{{540, 960}, 0, 1}, ScaleCase{{1080, 1920}, 0, 2},
                                            ScaleCase{{1080, 2400}, 0, 2}, ScaleCase{{1080, 2400}, 1, 2.5f},

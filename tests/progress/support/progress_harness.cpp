@@ -1,7 +1,7 @@
 #include "tests/progress/support/progress_harness.h"
 
+#include "engine/core/key_value_store.h"
 #include "engine/core/time.h"
-#include "engine/storage/key_value_store.h"
 #include "progress/online/data_manager.h"
 #include "sdk/api/api_connection.h"
 #include "sdk/manager/zenko_sdk_manager.h"

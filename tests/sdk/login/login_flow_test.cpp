@@ -3,8 +3,8 @@
 
 #include "admin.h"
 #include "engine/core/game_object.h"
+#include "engine/core/key_value_store.h"
 #include "engine/core/scene.h"
-#include "engine/storage/key_value_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"

@@ -1,4 +1,4 @@
-#include "engine/storage/key_value_store.h"
+#include "engine/core/key_value_store.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "engine/testing/pointer_input.h"
+#include "engine/input/pointer_input.h"
 
 namespace engine {
 namespace {
