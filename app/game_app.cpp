@@ -95,6 +95,7 @@ engine::EngineConfig MakeEngineConfig(const AppOptions& options, const std::stri
     engine::EngineConfig config;
     config.headless = options.headless;
     config.paced = !options.unpaced;
+    config.drawsUI = !options.headless;
     config.frameTime = options.frameTime;
     config.fixedFrameTime = options.frameTimeGiven;
     config.dataDir = dataDir;
@@ -112,6 +113,7 @@ bool InstallWindow(engine::Engine& engine, const AppOptions& options) {
         window.msaaSamples = json->value("msaaSamples", window.msaaSamples);
         window.shadowMapSize = json->value("shadowMapSize", window.shadowMapSize);
         window.vsync = json->value("vsync", window.vsync);
+        window.minSceneScale = json->value("minSceneScale", window.minSceneScale);
     }
     if (options.unpaced) window.vsync = false;  // the swap must not wait for the display either
     const char* driver = std::getenv("SDL_VIDEODRIVER");
