@@ -7,9 +7,12 @@
 std::optional<int> ParseAppOptions(int argc, char** argv, AppOptions& o) {
     CLI::App cli{"Twofold: launch numbered cubes, merge equal numbers, open the door."};
     cli.add_flag("--headless", o.headless, "Run without a window or audio device (frames paced in real time)");
-    cli.add_flag("--unpaced", o.unpaced, "With --headless: run frames as fast as the machine allows");
+    cli.add_flag("--unpaced", o.unpaced, "Run frames as fast as the machine allows (headless, offscreen or in a window)");
     cli.add_option("--frames", o.frames, "Quit cleanly after N frames")->check(CLI::NonNegativeNumber);
-    cli.add_option("--dt", o.frameTime, "Headless frame time in seconds (default 1/60)")->check(CLI::Range(0.0005f, 1.0f));
+    auto* dt = cli.add_option("--dt", o.frameTime,
+                              "Frame time in seconds (default 1/60): every headless frame; given, every windowed or "
+                              "offscreen frame too instead of the measured time, so a seed replays the same game")
+                   ->check(CLI::Range(0.0005f, 1.0f));
     cli.add_option("--data-dir", o.dataDir, "Folder for the store and the log (default: the per-user data folder)");
     auto* seed = cli.add_option("--seed", o.seed, "Random seed (same seed, frame time and inputs: same game)");
     cli.add_option("--scene", o.scene, "Start straight in this scene (after the start-up managers)");
@@ -28,6 +31,7 @@ std::optional<int> ParseAppOptions(int argc, char** argv, AppOptions& o) {
         return cli.exit(e);
     }
     o.seedGiven = seed->count() > 0;
+    o.frameTimeGiven = dt->count() > 0;
     return std::nullopt;
 }
 

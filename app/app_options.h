@@ -6,9 +6,10 @@
 
 struct AppOptions {
     bool headless = false;           // no window, no audio device; frames paced in real time at `frameTime`
-    bool unpaced = false;            // with headless: frames as fast as the machine allows
+    bool unpaced = false;            // frames as fast as the machine allows (headless, offscreen or windowed)
     int64_t frames = 0;              // quit cleanly after this many frames (0: run until quit)
-    float frameTime = 1.0f / 60.0f;  // headless frame time in seconds
+    float frameTime = 1.0f / 60.0f;  // seconds of every headless frame, and of every frame when frameTimeGiven
+    bool frameTimeGiven = false;     // --dt given: windowed and offscreen frames use it too (a seed replays)
     std::string dataDir;             // store and log; empty: the per-user data folder
     uint64_t seed = 0;               // 0: a seed from the clock
     bool seedGiven = false;

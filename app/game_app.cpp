@@ -108,15 +108,20 @@ bool LoadDeployment(const AppOptions& options, ZenkoSDK::DeploymentSettings& dep
         return false;
     }
     deployment = loaded.settings;
+    for (const std::string& warning : loaded.warnings) {
+        std::fprintf(stderr, "twofold: warning: settings %s: %s\n", options.settingsFile.c_str(), warning.c_str());
+        engine::Log::Warning("Deployment settings: {}", warning);
+    }
     return true;
 }
 
 engine::EngineConfig MakeEngineConfig(const AppOptions& options, const std::string& dataDir) {
     engine::EngineConfig config;
     config.headless = options.headless;
-    config.paced = options.headless && !options.unpaced;
+    config.paced = !options.unpaced;
     config.drawsUI = !options.headless;
     config.frameTime = options.frameTime;
+    config.fixedFrameTime = options.frameTimeGiven;
     config.dataDir = dataDir;
     config.seed =
         options.seedGiven ? options.seed : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -134,6 +139,7 @@ bool InstallWindow(engine::Engine& engine, const AppOptions& options) {
         window.vsync = json->value("vsync", window.vsync);
         window.minSceneScale = json->value("minSceneScale", window.minSceneScale);
     }
+    if (options.unpaced) window.vsync = false;  // the swap must not wait for the display either
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     if (options.offscreen || (driver && std::string(driver) == "offscreen")) window.surface = engine::WindowSurface::Offscreen;
     std::string error;
@@ -173,6 +179,7 @@ void ReadAutoplaySettings(const nlohmann::json& settings, StartOptions& start) {
     if (it == settings.end() || !it->is_object()) return;
     start.autoplayRuns = it->value("runs", start.autoplayRuns);
     start.autoplayKeepCoins = it->value("keepCoins", start.autoplayKeepCoins);
+    start.autoplayCareless = it->value("careless", start.autoplayCareless);
 }
 
 void RequestScreenshot(const AppOptions& options) {

@@ -26,7 +26,11 @@ void BuildLogin(engine::Scene& scene) {
 void BuildGameplay(engine::Scene& scene) {
     BuildGameplayScene(scene);
     // The built-in player plays every run of this start; the loop player answers the lose popup.
-    if (startOptions.autoplay) engine::GameObject::Create("Autoplayer")->AddComponent<Autoplayer>()->playAgain = false;
+    if (startOptions.autoplay) {
+        auto* player = engine::GameObject::Create("Autoplayer")->AddComponent<Autoplayer>();
+        player->playAgain = false;
+        player->careless = startOptions.autoplayCareless;
+    }
 }
 }  // namespace
 

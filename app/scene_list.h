@@ -13,6 +13,7 @@ struct StartOptions {
     std::string scene;  // start straight in this scene after the start-up managers; empty: normal start
     bool autoplay = false;
     int autoplayRuns = 0;           // with autoplay: quit after this many runs ended on the menu (0: never)
+    bool autoplayCareless = false;  // with autoplay: every cube down the middle, so runs are lost quickly
     bool autoplayKeepCoins = true;  // with autoplay: keep a run's coins for a video (false: give them up)
     ZenkoSDK::DeploymentSettings deployment;
 };

@@ -318,6 +318,7 @@ void Cube::ResetCube() {
         coinRoutine = {};
     }
     if (trail) trail->Clear();
+    if (collider) collider->SetSharedMaterial(launchMaterial);
     ActiveCollisions(true);
     if (body) {
         GetTransform().SetLocalScale(engine::Vec3(1));

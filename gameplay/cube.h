@@ -21,6 +21,7 @@
 namespace engine {
 class Animator;
 class BoxCollider;
+struct PhysicsMaterial;
 class MeshRenderer;
 class ParticleSystem;
 class Rigidbody;
@@ -104,6 +105,9 @@ public:
     engine::Handle<engine::Animator> animator;
     engine::Handle<engine::TrailRenderer> trail;
     engine::Handle<engine::BoxCollider> collider;  // its physics material goes at the first cube contact
+    // The low-friction surface a launched cube slides on: the collider's material from the template until
+    // the first cube contact, given back by ResetCube so a recycled cube slides like a fresh one.
+    std::shared_ptr<engine::PhysicsMaterial> launchMaterial;
     std::vector<engine::Handle<engine::SpriteRenderer>> coinTimeProgresions;  // the coin timer rings
     float progressionTimer = 0;                                               // seconds of the draining phase
     bool coinTimeProgressionActive = false;

@@ -72,6 +72,13 @@ int CoinAmount(bool firstHasCoin, bool secondHasCoin) {
     return 0;
 }
 
+int32_t PoolSizeForBoard(float halfWidth, float fromZ, float farZ, float cubeSize, int32_t inFlight) {
+    if (!(cubeSize > 0)) return std::max(inFlight, 0);
+    // A whisker below a whole count still counts as whole: 5.0 / 1.0 computed in floats is 5 lanes.
+    const auto fits = [cubeSize](float length) { return std::max(0, static_cast<int>(std::floor(length / cubeSize + 1e-4f))); };
+    return fits(2 * halfWidth) * fits(farZ - fromZ) + std::max(inFlight, 0);
+}
+
 SpawnPlan PlanSpawn(int stage, int patternCount, int colorCount) {
     SpawnPlan plan;
     const int s = std::max(stage, 1);

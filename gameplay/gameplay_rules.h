@@ -45,6 +45,12 @@ std::vector<int32_t> DoorNumbers(int32_t target, int doorCount, int colorCount);
 // Coins collected by a merge from the two cubes' coin badges: 3 for two coin cubes, 1 for one, 0 for none.
 int CoinAmount(bool firstHasCoin, bool secondHasCoin);
 
+// How many cubes a scene may ever need at once, so the pool can make them all before play: a board packed
+// edge to edge with cubes of `cubeSize` across its width (2 x `halfWidth`) and from the lose zone's near
+// edge `fromZ` to the far end `farZ` (a cube resting nearer ends the run), plus `inFlight` cubes that are
+// not on the board yet (the launcher's, merge throws). At least `inFlight`.
+int32_t PoolSizeForBoard(float halfWidth, float fromZ, float farZ, float cubeSize, int32_t inFlight);
+
 // One entry of a stage pattern's number table.
 struct SpawnWeight {
     int32_t number;

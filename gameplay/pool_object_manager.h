@@ -23,7 +23,7 @@ public:
     void ReturnCubeToPool(Cube* cube);
 
     std::string objTemplate = "Cubes/Cube";  // resource path of the cube template
-    int32_t poolSize = 0;                    // set in the scene
+    int32_t poolSize = 0;                    // set by the scene from the board size (every cube a run can need)
 
     // Diagnostics: idle cubes, and every cube this pool has made (pre-made plus grown).
     int IdleCount() const { return static_cast<int>(objPool.size()); }

@@ -38,6 +38,7 @@ void ClickSound() {
 void LosePopup::Setup(float score, bool highScore) {
     if (highscoreText) highscoreText->Owner().SetActive(highScore);
     if (scoreText) scoreText->text = fmt::format("{}", score);
+    shownScore = score;
     if (bestScoreText) bestScoreText->text = fmt::format("{}", bestScore);
     if (nextLevelButton) {
         nextLevelButton->onClick.Remove(engine::Callback<>::Bind(this, &LosePopup::Close));
@@ -93,6 +94,9 @@ void LosePopup::OnStart() {
         SetConfig(ConfigKeys::IsReviveUsed, 0);
         isAgain = false;
     }
+    engine::Log::Info("Lose popup: score {}, best {}, coins {}",
+                      shownScore ? fmt::format("{}", *shownScore) : fmt::format("{}", currentScore), bestScore,
+                      collectedCoinAmount);
 }
 
 void LosePopup::AddListeners() {

@@ -11,6 +11,7 @@
 #include "services/i_pop_up.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace engine {
 class Button;
@@ -75,4 +76,6 @@ private:
     void ShowSwitch(const engine::Handle<engine::Button>& button, bool shown);
     bool closing = false;
     bool rewardUsed = false;  // a reward action or the give-up control has run: the coin choice is made
+    // The score Setup put on screen; the log line tells that one, since "Score" is already 0 after a loss.
+    std::optional<float> shownScore;
 };

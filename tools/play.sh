@@ -5,15 +5,20 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
+
+# Before minutes of building: the game needs somewhere to show its window.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ "${SDL_VIDEODRIVER:-}" != "offscreen" ]; then
+  again="xvfb-run -a -s '-screen 0 540x960x24' bash tools/play.sh"
+  for arg in "$@"; do again+=" $(printf '%q' "$arg")"; done
+  echo "play: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set). Run this from a desktop session, or" >&2
+  echo "play: in a virtual one (the xvfb and xauth packages), from $root:" >&2
+  echo "play:   $again" >&2
+  exit 1
+fi
+
 bash tools/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)" --target twofold twofold-platform
-
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ "${SDL_VIDEODRIVER:-}" != "offscreen" ]; then
-  echo "play: no display found (DISPLAY is not set). Run this from a desktop session, or try:" >&2
-  echo "play:   xvfb-run -s '-screen 0 540x960x24' bash tools/play.sh" >&2
-  exit 1
-fi
 
 bin="$root/build/release"
 state="$root/.local"

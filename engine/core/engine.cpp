@@ -1,6 +1,7 @@
 #include "engine/core/engine.h"
 
 #include "engine/core/application.h"
+#include "engine/core/frame_clock.h"
 #include "engine/core/key_value_store.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_instance.h"
@@ -54,10 +55,10 @@ void Engine::InsertByPhase(std::unique_ptr<EngineModule> module) {
     modules.insert(after, std::move(module));
 }
 
-void Engine::RunFrame(float realSeconds) {
+void Engine::RunFrame(float stepSeconds, float realSeconds) {
     // 1. clock
     clock.unscaledDeltaTime = realSeconds;
-    clock.deltaTime = realSeconds * clock.timeScale;
+    clock.deltaTime = stepSeconds * clock.timeScale;
     clock.now += clock.deltaTime;
     clock.realNow += realSeconds;
     clock.frameCount += 1;
@@ -98,29 +99,21 @@ void Engine::RunFrame(float realSeconds) {
 }
 
 void Engine::Run(int64_t maxFrames) {
-    using Steady = std::chrono::steady_clock;
-    auto last = Steady::now();
-    auto nextFrame = last;
+    using Steady = FrameClock::Steady;
+    FrameClockSettings timing;
+    timing.fixedStep = config.headless || config.fixedFrameTime;
+    timing.fixedRealTime = config.fixedFrameTime || (config.headless && !config.paced);
+    timing.frameTime = config.frameTime;
+    timing.paced = config.paced;
+    timing.headless = config.headless;
+    timing.defaultFrameRate = config.defaultFrameRate;
+    FrameClock frameClock(timing, Steady::now());
     int64_t frames = 0;
     while (!quitRequested && (maxFrames <= 0 || frames < maxFrames)) {
-        float dt = config.frameTime;
-        if (!config.headless) {
-            const auto now = Steady::now();
-            dt = std::clamp(std::chrono::duration<float>(now - last).count(), 1e-4f, 0.1f);
-            last = now;
-        }
-        RunFrame(dt);
+        const FrameTimes times = frameClock.BeginFrame(Steady::now());
+        RunFrame(times.stepSeconds, times.realSeconds);
         ++frames;
-        const bool pace = config.headless ? config.paced : clock.targetFrameRate > 0;
-        if (pace) {
-            const float period = config.headless ? config.frameTime : 1.0f / static_cast<float>(clock.targetFrameRate);
-            nextFrame += std::chrono::duration_cast<Steady::duration>(std::chrono::duration<float>(period));
-            const auto now = Steady::now();
-            if (nextFrame > now)
-                std::this_thread::sleep_until(nextFrame);
-            else
-                nextFrame = now;
-        }
+        if (auto next = frameClock.NextFrameStart(Steady::now(), clock.targetFrameRate)) std::this_thread::sleep_until(*next);
     }
     Shutdown();
 }

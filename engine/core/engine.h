@@ -2,7 +2,8 @@
 // The engine: owns the world, the clock, the key-value store and the platform modules, and runs frames.
 //
 // The order of one frame (RunFrame), which every component can rely on:
-//   1. clock        frame time measured (or fixed when headless) and scaled by the time scale
+//   1. clock        frame time measured (or fixed when headless or asked for) and scaled by the time
+//                   scale; real time follows the monotonic clock (engine/core/frame_clock.h)
 //   2. input        modules' BeginFrame, in the order of their phases (below)
 //   3. starts       OnStart of components enabled since the last frame
 //   4. fixed steps  for every 0.02 s of scaled time due: OnFixedUpdate, then the physics step, then
@@ -63,8 +64,13 @@ public:
 
 struct EngineConfig {
     bool headless = true;
-    bool paced = false;              // headless: sleep so frames take `frameTime` of real time
-    float frameTime = 1.0f / 60.0f;  // headless frame time in seconds
+    // Wait between frames: headless frames then take `frameTime` of real time, windowed and offscreen
+    // ones follow the target frame rate (`defaultFrameRate` until the game sets one). False: frames run
+    // as fast as the machine allows.
+    bool paced = false;
+    float frameTime = 1.0f / 60.0f;  // seconds: every headless frame; windowed ones with fixedFrameTime
+    bool fixedFrameTime = false;     // windowed and offscreen: advance by frameTime, not the measured time
+    int defaultFrameRate = 60;       // frames per second of a paced window before a target rate is set
     std::string dataDir;             // store and log; empty: no store file (in memory)
     uint64_t seed = 1;
     std::string appVersion = "0.1.0";
@@ -103,10 +109,14 @@ public:
         return it == moduleIndex.end() ? nullptr : static_cast<T*>(it->second);
     }
 
-    // One frame of `realSeconds` (the unscaled frame time).
-    void RunFrame(float realSeconds);
-    // Runs frames until quit (or `maxFrames` when positive). Headless frames use the configured frame time,
-    // paced in real time when asked; windowed frames measure real time and follow the target frame rate.
+    // One frame that advances the game by `realSeconds` before the time scale, and real time as much.
+    void RunFrame(float realSeconds) { RunFrame(realSeconds, realSeconds); }
+    // One frame whose game step (before the time scale) and real time differ: a measured frame longer
+    // than the game may step at once (see FrameClock).
+    void RunFrame(float stepSeconds, float realSeconds);
+    // Runs frames until quit (or `maxFrames` when positive), timed by a FrameClock: headless frames use
+    // the configured frame time, paced in real time when asked; windowed frames measure the monotonic
+    // clock (or use the fixed frame time) and, when paced, follow the target frame rate.
     void Run(int64_t maxFrames = 0);
     // Quits as the app does: quit callbacks, a flush of the store, then Run returns.
     void RequestQuit();

@@ -173,7 +173,7 @@ void Autoplayer::OnUpdate() {
             if (cube) {
                 std::vector<float> jitter(static_cast<size_t>(laneCount));
                 for (float& j : jitter) j = engine::Random::Range(0.0f, 1.0f);
-                targetX = ChooseLane(cube->Number(), board, loseLineZ, laneCount, jitter).x;
+                targetX = careless ? 0.0f : ChooseLane(cube->Number(), board, loseLineZ, laneCount, jitter).x;
             } else {
                 // A booster: at the resting cube nearest the lose line, the one that threatens the run.
                 const BoardCube* nearest = nullptr;

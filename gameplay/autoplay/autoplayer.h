@@ -41,6 +41,9 @@ public:
     bool playAgain = true;      // after a loss, press the lose popup's button and play the next run
     int crowdedCubes = 14;      // board cubes at which the board counts as nearly full
     float dangerMargin = 2.5f;  // a resting cube this far beyond the lose line counts as nearly full too
+    // Every cube straight down the middle lane: the board fills up and the run is lost within a minute or
+    // two of game time, for tests of the lose flow (the aimed player rarely loses any more).
+    bool careless = false;
 
     // True when the board is nearly full in the sense above. Pure, for tests.
     static bool NearlyFull(const std::vector<BoardCube>& board, float loseLineZ, int crowdedCubes, float dangerMargin);

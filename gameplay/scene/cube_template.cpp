@@ -90,6 +90,7 @@ GameObject* MakeCube(const CubeLook& look, engine::Transform* parent) {
     cube->explodeForce = look.explodeForce;
     cube->mr = mr;
     cube->collider = collider;
+    cube->launchMaterial = look.launchSurface;
     cube->trail = trail;
     cube->animator = animator;
     cube->body = body;

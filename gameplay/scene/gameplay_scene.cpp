@@ -37,6 +37,7 @@
 #include "gameplay/door.h"
 #include "gameplay/drag_hint.h"
 #include "gameplay/gameplay_manager.h"
+#include "gameplay/gameplay_rules.h"
 #include "gameplay/lose_trigger.h"
 #include "gameplay/particle_manager.h"
 #include "gameplay/player.h"
@@ -323,10 +324,20 @@ std::vector<engine::Handle<engine::SpriteRenderer>> BuildBoardSurface(const Scen
     return lines;
 }
 
+// The lose zone's box on the board.
+struct LoseZoneBox {
+    Vec3 center;
+    Vec3 size;
+    float NearZ() const { return center.z - size.z * 0.5f; }
+};
+
+LoseZoneBox ReadLoseZone(const SceneJson& lz) { return {lz.Vec3("center", {0, 0.75f, 1.15f}), lz.Vec3("size", {5, 1.5f, 0.7f})}; }
+
 // The lose zone: the trigger and the red strip that shows it.
 LoseTrigger* BuildLoseZone(const SceneJson& lz, engine::Transform* boardT) {
-    const Vec3 loseCenter = lz.Vec3("center", {0, 0.75f, 1.15f});
-    const Vec3 loseSize = lz.Vec3("size", {5, 1.5f, 0.7f});
+    const LoseZoneBox zone = ReadLoseZone(lz);
+    const Vec3 loseCenter = zone.center;
+    const Vec3 loseSize = zone.size;
     FlatSprite("Lose Strip", boardT, {0, 0.006f, loseCenter.z}, {loseSize.x, loseSize.z},
                lz.Color("color", {0.93f, 0.27f, 0.27f, 0.55f}));
     FlatSprite("Lose Line", boardT, {0, 0.008f, loseCenter.z + loseSize.z * 0.5f}, {loseSize.x, 0.06f}, Color::FromHex(0xE63946));
@@ -531,7 +542,10 @@ void BuildCubePool(const SceneJson& s) {
     poolObject->SetActive(false);
     auto* pool = poolObject->AddComponent<PoolObjectManager>();
     pool->objTemplate = CubeTemplate::PATH;
-    pool->poolSize = s.Int("poolSize", 40);
+    // Every cube a run can need is made before the first frame: play never creates one.
+    const BoardSize board = ReadBoardSize(s.Child("board"));
+    pool->poolSize = GameRules::PoolSizeForBoard(board.halfWidth, ReadLoseZone(s.Child("loseZone")).NearZ(), board.farZ,
+                                                 s.Child("cube").Float("size", 1.0f), s.Int("poolCubesInFlight", 6));
     poolObject->SetActive(true);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 
 #include <cerrno>
 #include <cstring>
@@ -178,9 +179,17 @@ void DeepLinkRelay::Poll() {
     }
 }
 
+void DeepLinkRelay::BeginFrame() {
+    const double now = engine::Time::RealNow();
+    if (connections.empty() && now - lastPoll < kPollInterval) return;
+    lastPoll = now;
+    Poll();
+}
+
 void DeepLinkRelay::Accept() {
     if (listenFd < 0) return;
     for (;;) {
+        ++listenChecks;
         int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) return;  // EAGAIN: nobody else waiting (other errors: try again next frame)
         Connection c{fd, {}, std::chrono::steady_clock::now() + kConnectionDeadline};

@@ -58,8 +58,14 @@ public:
 
     // How many links were refused so far (too long, not printable, wrong user, too slow).
     int RefusedCount() const { return refused; }
+    // How many times the listening socket was asked for new connections (one system call each).
+    int ListenChecks() const { return listenChecks; }
 
-    void BeginFrame() override { Poll(); }
+    // Seconds of real time (Time::RealNow) between two looks at the socket while nothing is arriving: a
+    // link waits at most this long, and the game makes no system call for it in most frames.
+    static constexpr double kPollInterval = 0.25;
+    // Polls every kPollInterval, and every frame while a sender is half-way through its link.
+    void BeginFrame() override;
 
 private:
     struct Connection {
@@ -77,6 +83,8 @@ private:
     std::filesystem::path socketPath;
     std::vector<Connection> connections;
     int refused = 0;
+    int listenChecks = 0;
+    double lastPoll = -1e9;  // Time::RealNow of the last poll
 };
 
 // True when `url` is something the relay passes on: 1 to kMaxLinkBytes characters of printable ASCII.

@@ -73,10 +73,12 @@ void HealthManager::LoadDatas() {
     }
     // Not waiting for the answer: the stored times read against the server time known so far.
     GameDataManager* data = GameDataManager::Instance();
-    nextHealthRestoreTime = StringToDate(data->GetGameConfig(ConfigKeys::NextEnergyClaimTime, engine::Json("")).AsString(),
-                                         ConfigKeys::NextEnergyClaimTime);
-    lastHealthRestoreTime = StringToDate(data->GetGameConfig(ConfigKeys::LastEnergyClaimTime, engine::Json("")).AsString(),
-                                         ConfigKeys::LastEnergyClaimTime);
+    const std::string nextText = data->GetGameConfig(ConfigKeys::NextEnergyClaimTime, engine::Json("")).AsString();
+    const std::string lastText = data->GetGameConfig(ConfigKeys::LastEnergyClaimTime, engine::Json("")).AsString();
+    nextHealthRestoreTime = StringToDate(nextText, ConfigKeys::NextEnergyClaimTime);
+    lastHealthRestoreTime = StringToDate(lastText, ConfigKeys::LastEnergyClaimTime);
+    nextAwaitsServerTime = !hasServerTime && nextText.empty();
+    lastAwaitsServerTime = !hasServerTime && lastText.empty();
     LoadHealthFromServer();
     StartRestoring();
 }
@@ -90,6 +92,9 @@ void HealthManager::OnServerTime(const TimeResponse& response) {
     }
     currentDateTime = *now;
     hasServerTime = true;
+    if (nextAwaitsServerTime) nextHealthRestoreTime = currentDateTime;
+    if (lastAwaitsServerTime) lastHealthRestoreTime = currentDateTime;
+    nextAwaitsServerTime = lastAwaitsServerTime = false;
     if (dueTimePending) {
         dueTimePending = false;
         if (currentHealth < baseHealth) {

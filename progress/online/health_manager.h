@@ -75,6 +75,10 @@ private:
     // A point was spent from a full count before any server time arrived: its restore timer starts
     // when the first server time does.
     bool dueTimePending = false;
+    // A refresh before any server time read "" for these claim times: they stand for the first server
+    // time that arrives, not for the unset clock (which would restore every point due since then).
+    bool nextAwaitsServerTime = false;
+    bool lastAwaitsServerTime = false;
     bool noPlatformLogged = false;  // a development start without platform settings
     engine::RoutineHandle restoring;
 };

@@ -1,6 +1,10 @@
 #include "sdk/api/deployment_settings.h"
 
 #include "engine/storage/json_utility.h"
+#include "platform/http/url.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -65,21 +69,32 @@ std::optional<double> OptionalSeconds(const engine::Json& root, const char* key)
     return v->get<double>();
 }
 
-// Tokens travel as bearer headers: anything but a loopback test server must use TLS.
+// Tokens travel as bearer headers: anything but a loopback test server must use TLS. The address is
+// read by the HTTP client's own parser, so the host checked is the host the tokens would go to.
 std::string ValidBaseUrl(std::string url) {
     while (!url.empty() && url.back() == '/') url.pop_back();
-    const auto startsWith = [&](const char* prefix) { return url.rfind(prefix, 0) == 0; };
-    if (startsWith("https://") && url.size() > 8) return url;
-    if (startsWith("http://")) {
-        const std::string rest = url.substr(7);
-        const std::string host = rest.substr(0, rest.find_first_of("/?#"));
-        for (const char* loopback : {"127.0.0.1", "localhost", "[::1]"}) {
-            const std::string h(loopback);
-            if (host == h || host.rfind(h + ":", 0) == 0) return url;
-        }
+    const std::optional<platform::UrlParts> parts = platform::ParseUrl(url);
+    if (!parts) throw LoadError{"\"baseUrl\" must be an https URL (it cannot be read as a web address)"};
+    if (parts->userInfo) throw LoadError{"\"baseUrl\" must not carry a user name or password before its host (\"user@host\")"};
+    if (parts->scheme == "https") return url;
+    if (parts->scheme == "http") {
+        if (platform::IsLoopbackHost(parts->host)) return url;
         throw LoadError{"\"baseUrl\" must use https (plain http is allowed for loopback addresses only)"};
     }
     throw LoadError{"\"baseUrl\" must be an https URL"};
+}
+
+// Like ssh with a private key: a secret that other accounts on the machine can read is no longer only
+// this game's. Still used (refusing it would stop a working set-up), but said.
+std::optional<std::string> SecretFileWarning(const std::filesystem::path& file) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::perms mode = fs::status(file, ec).permissions();
+    if (ec || (mode & (fs::perms::group_read | fs::perms::others_read)) == fs::perms::none) return std::nullopt;
+    return fmt::format(
+        "the signing secret file {} can be read by other users (mode {:04o}); make it readable by its owner "
+        "alone: chmod 600 {}",
+        file.string(), static_cast<unsigned>(mode & fs::perms::mask), file.string());
 }
 
 std::string ReadSecret(const std::filesystem::path& file) {
@@ -110,7 +125,9 @@ DeploymentSettingsResult DeploymentSettings::LoadFromFile(const std::filesystem:
 
         DeploymentSettings& s = result.settings;
         s.baseUrl = ValidBaseUrl(RequiredText(root, "baseUrl"));
-        s.secret = ReadSecret(Resolve(folder, RequiredText(root, "signingSecretFile")));
+        const std::filesystem::path secretFile = Resolve(folder, RequiredText(root, "signingSecretFile"));
+        s.secret = ReadSecret(secretFile);
+        if (auto warning = SecretFileWarning(secretFile)) result.warnings.push_back(std::move(*warning));
         if (auto ca = OptionalText(root, "caFile"); ca && !ca->empty()) {
             const std::filesystem::path caPath = Resolve(folder, *ca);
             if (!std::filesystem::is_regular_file(caPath)) throw LoadError{"\"caFile\" " + caPath.string() + " does not exist"};

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ZenkoSDK {
 
@@ -38,6 +39,9 @@ struct DeploymentSettingsResult {
     bool ok = false;
     DeploymentSettings settings;  // meaningful only when ok
     std::string error;            // empty when ok
+    // Things that work but should be mended (a signing-secret file others may read); each is said once,
+    // by whoever loads the settings. Never quotes the secret.
+    std::vector<std::string> warnings;
 };
 
 }  // namespace ZenkoSDK

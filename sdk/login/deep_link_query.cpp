@@ -29,9 +29,8 @@ std::optional<std::string> DeepLinkAccessToken(std::string_view url) {
     auto parameters = DeepLinkParameters(url);
     if (!parameters) return std::nullopt;
     for (auto& [key, value] : *parameters) {
-        if (key != "access_token") continue;
-        if (value.empty()) return std::nullopt;
-        return value;
+        // An empty token is still a token: the platform's check refuses it and the login says why.
+        if (key == "access_token") return value;
     }
     return std::nullopt;
 }

@@ -14,7 +14,7 @@ namespace ZenkoSDK {
 
 // Every parameter in order; none when the link has no "?".
 std::optional<std::vector<std::pair<std::string, std::string>>> DeepLinkParameters(std::string_view url);
-// The value of the first "access_token" parameter; none when there is none or it is empty.
+// The value of the first "access_token" parameter, which may be empty; none when there is no such parameter.
 std::optional<std::string> DeepLinkAccessToken(std::string_view url);
 
 }  // namespace ZenkoSDK

@@ -113,11 +113,21 @@ void ProcessDeepLinkMngr::onDeepLinkActivated(const std::string& url) {
 }
 
 void ProcessDeepLinkMngr::OnTokenChecked(const UserResponse& answer, const std::string& linkToken) {
+    // The progress in memory, the board in the store and the balance belong to the player who logged in
+    // first; taking another player's token now would save them into that player's account.
+    if (playingUserId && answer.user && answer.user->id != *playingUserId) {
+        engine::Log::Warning(
+            "A link of another player (user {}) was refused: user {} is playing, and their progress stays in their own "
+            "account. Quit the game and open the link again to play as the other player.",
+            answer.user->id, *playingUserId);
+        return;
+    }
     if (answer.user && answer.user->username) engine::Store::SetString(LOCAL_USER_NAME_KEY, *answer.user->username);
     if (!answer.success) {
         OnLoginCallFailed(answer);
         return;
     }
+    if (answer.user) playingUserId = answer.user->id;
     ZenkoSDKManager::userCoin = CoinFromText(answer.user ? answer.user->coin : std::nullopt);
     const std::string accessToken = AccessTokenOf(answer, linkToken);
     engine::Store::SetString(ACCESS_TOKEN_KEY, accessToken);

@@ -10,6 +10,11 @@
 // load happens. Once the game runs, later links (and every pause and resume) only check the token
 // again: the login does not join a second time with the data it captured at the first login.
 //
+// The first token the platform accepts decides the player for the rest of the run. A later link of
+// another player (a second launch, a relayed link) is refused with a warning and changes nothing: the
+// document in memory, the board in the store and the balance are the first player's, and switching
+// mid-run would save them into the other account. The other player plays after the game is reopened.
+//
 // Store keys written: "localUserName", "access_token", "refresh_token".
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -93,6 +98,7 @@ private:
     Status status = Status::None;
     UserResponse slugResponse;  // the token check the login routine started from
     std::string slugAccessToken;
+    std::optional<std::int32_t> playingUserId;  // the player of this run: set by the first accepted token
     bool loadedOnce = false;
     bool isPrimary = false;  // this is the Instance (a second manager destroys itself)
 };

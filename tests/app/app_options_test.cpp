@@ -44,6 +44,7 @@ TEST(AppOptions, ReadsEveryOption) {
     EXPECT_TRUE(o.unpaced);
     EXPECT_EQ(o.frames, 120);
     EXPECT_FLOAT_EQ(o.frameTime, 0.02f);
+    EXPECT_TRUE(o.frameTimeGiven);
     EXPECT_EQ(o.dataDir, "/tmp/x");
     EXPECT_TRUE(o.seedGiven);
     EXPECT_EQ(o.seed, 9u);
@@ -54,6 +55,13 @@ TEST(AppOptions, ReadsEveryOption) {
     EXPECT_EQ(o.settingsFile, "s.json");
     EXPECT_EQ(o.deepLink, "twofold://open?access_token=t");
     EXPECT_TRUE(o.autoplay);
+}
+
+TEST(AppOptions, WithoutDtWindowedFramesAreMeasured) {
+    AppOptions o;
+    ASSERT_FALSE(Parse({"--offscreen"}, o));
+    EXPECT_FALSE(o.frameTimeGiven);
+    EXPECT_FLOAT_EQ(o.frameTime, 1.0f / 60.0f);
 }
 
 TEST(AppOptions, RefusesBadValues) {

@@ -95,6 +95,29 @@ TEST(GameApp, TheTerminalShowsOnlyErrorsUnlessAskedWhileTheLogFileKeepsEveryLine
     }
 }
 
+TEST(GameApp, AnOffscreenRunWithAFixedFrameTimeReplaysTheSameGameForTheSameSeed) {
+    // The built-in player plays for 2.5 s of game time as fast as the machine allows; the picture of the
+    // last frame depends on every throw, merge and bounce before it.
+    std::string pictures[2];
+    for (std::string& picture : pictures) {
+        const fs::path dir = FreshFolder("replay");
+        AppOptions o = Headless(dir, 150);
+        o.headless = false;
+        o.offscreen = true;
+        o.frameTime = 1.0f / 60.0f;
+        o.frameTimeGiven = true;
+        o.scene = "Gameplay";
+        o.autoplay = true;
+        o.screenshotFile = (dir / "last.png").string();
+        o.screenshotFrame = 140;
+        ASSERT_EQ(RunGame(o), ExitCode::Ok);
+        picture = ReadFile(dir / "last.png");
+        ASSERT_FALSE(picture.empty()) << ReadFile(dir / "twofold.log");
+        fs::remove_all(dir);
+    }
+    EXPECT_TRUE(pictures[0] == pictures[1]) << "the same seed and frame time gave two different games";
+}
+
 TEST(GameApp, SceneOptionStartsThereAfterTheStartUpManagers) {
     const fs::path dir = FreshFolder("scene");
     AppOptions o = Headless(dir, 30);
@@ -120,6 +143,43 @@ TEST(GameApp, UnwritableDataFolderStopsWithAClearStatus) {
     EXPECT_EQ(RunGame(Headless(file / "inside", 5)), ExitCode::DataFolder);
     EXPECT_EQ(RunGame(Headless(file, 5)), ExitCode::DataFolder);
     fs::remove_all(file);
+}
+
+// Settings next to a signing-secret file with `mode`, in a fresh folder.
+fs::path SettingsFolder(const std::string& name, const std::string& baseUrl, fs::perms mode) {
+    const fs::path dir = FreshFolder(name);
+    fs::create_directories(dir);
+    std::ofstream(dir / "signing.secret") << "0123456789abcdef0123456789abcdef";
+    fs::permissions(dir / "signing.secret", mode, fs::perm_options::replace);
+    std::ofstream(dir / "settings.json") << "{\"baseUrl\": \"" << baseUrl << "\", \"signingSecretFile\": \"signing.secret\"}";
+    return dir;
+}
+
+TEST(GameApp, ABaseAddressWithUserInfoStopsWithTheSettingsStatus) {
+    // A loopback-looking user name in front of another host: the tokens would go to that host in clear.
+    for (const char* url : {"http://127.0.0.1:1@example.test:8080", "https://user:pw@example.test"}) {
+        const fs::path dir = SettingsFolder("userinfo", url, fs::perms::owner_read | fs::perms::owner_write);
+        AppOptions o = Headless(dir / "data", 5);
+        o.settingsFile = (dir / "settings.json").string();
+        EXPECT_EQ(RunGame(o), ExitCode::BadSettings) << url;
+        fs::remove_all(dir);
+    }
+}
+
+TEST(GameApp, ASigningSecretOthersMayReadIsWarnedAboutOnceAndNeverLogged) {
+    const fs::path dir =
+        SettingsFolder("secretmode", "http://127.0.0.1:9",
+                       fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    AppOptions o = Headless(dir / "data", 120);
+    o.settingsFile = (dir / "settings.json").string();
+    EXPECT_EQ(RunGame(o), ExitCode::Ok);
+    const std::string log = ReadFile(dir / "data" / "twofold.log");
+    const std::string warning = "can be read by other users";
+    const size_t first = log.find(warning);
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(warning, first + 1), std::string::npos) << "warned more than once";
+    EXPECT_EQ(log.find("0123456789abcdef"), std::string::npos) << "the secret reached the log";
+    fs::remove_all(dir);
 }
 
 TEST(GameApp, BadSettingsFileStopsWithItsOwnStatus) {

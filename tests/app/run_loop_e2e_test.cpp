@@ -89,7 +89,7 @@ protected:
                                    {"signingSecretFile", (dir / "secret").string()},
                                    {"launcherInstalled", true},
                                    {"ads", {{"videoSeconds", 2.0}, {"loadSeconds", 0.3}}},
-                                   {"autoplay", {{"runs", 1}, {"keepCoins", keepCoins}}}};
+                                   {"autoplay", {{"runs", 1}, {"keepCoins", keepCoins}, {"careless", true}}}};
         std::ofstream(dir / "settings.json") << settings.dump();
 
         AppOptions o;
@@ -111,6 +111,8 @@ protected:
             } else if (line.find("Autoplay: continued with") != std::string::npos) {
                 const auto n = Numbers(line);
                 continues.push_back({n[0], n[1], n[2], n[3], n[4]});
+            } else if (line.find("HealthManager: the restore timer starts with the first server time") != std::string::npos) {
+                timerAwaitsServerTime = true;
             } else if (line.find("Autoplay: PLAY with 3 energy") != std::string::npos) {
                 ++playsFromFull;
             } else if (line.find("Autoplay: 1 run(s) played; quitting") != std::string::npos) {
@@ -134,6 +136,7 @@ protected:
     std::vector<Continued> continues;
     int playsFromFull = 0;
     bool quitOnMenu = false;
+    bool timerAwaitsServerTime = false;
 };
 
 TEST_F(RunLoopEndToEnd, AutoplayContinuesOnceThenKeepsTheRunsCoinsAfterAVideo) {
@@ -161,7 +164,9 @@ TEST_F(RunLoopEndToEnd, AutoplayContinuesOnceThenKeepsTheRunsCoinsAfterAVideo) {
     EXPECT_EQ(Stored("dailyCollectableCoinLimit"), second.dailyLimit - second.coins);
     EXPECT_EQ(Stored("collectedCoinAmount"), 0);
     EXPECT_EQ(Stored("currentEnergy"), 2);
-    EXPECT_NE(Stored("nextEnergyClaimTime"), "");  // the restore countdown runs
+    // The restore countdown runs: its due time is on the platform, or (a loop played faster than the
+    // server's time answer) it starts with the first server time.
+    EXPECT_TRUE(Stored("nextEnergyClaimTime") != "" || timerAwaitsServerTime);
     EXPECT_EQ(Stored("isReviveUsed"), 0);
 }
 

@@ -55,6 +55,8 @@ RunResult PlayOneRun(uint64_t seed, int minutes) {
         result.stage = std::max(result.stage, manager.currentStage);
         if (f % 30 == 0 || manager.IsLost()) {
             EXPECT_LE(s.Pool().CreatedCount(), kFullBoard + kInFlight) << "seed " << seed << " frame " << f;
+            // The pool made every cube before the first frame: play never creates one.
+            EXPECT_EQ(s.Pool().CreatedCount(), s.Pool().poolSize) << "seed " << seed << " frame " << f;
             std::set<const Cube*> onBoard;
             for (const auto& handle : manager.Cubes()) {
                 const Cube* c = handle.Get();

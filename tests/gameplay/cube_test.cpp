@@ -275,6 +275,37 @@ TEST_F(CubeTest, AResetCubeIsEmptyAndShowsItsNextNumberEverywhere) {
     }
 }
 
+TEST_F(CubeTest, ARecycledCubesThrowTravelsAsFarAsAFreshOnes) {
+    const Vec3 start = s.Launcher().spawnPoint->GetTransform().Position();
+    // The launcher's throw on an empty board; the distance once the cube has come to rest.
+    auto throwDistance = [&](Cube* cube) {
+        cube->GetTransform().SetPosition(start);
+        cube->IgnoreLoseTrigger(true);
+        cube->Launch(s.Launcher().lauchForce, engine::kForward);
+        s.h.Seconds(4);
+        return cube->GetTransform().Position().z - start.z;
+    };
+    Cube* fresh = s.Place(8, start);
+    ASSERT_NE(fresh->collider->SharedMaterial(), nullptr) << "a fresh cube starts on its launch surface";
+    const float freshDistance = throwDistance(fresh);
+    ASSERT_GT(freshDistance, 9.0f);
+
+    // It touches another cube (which takes its launch surface away) and goes back to the pool.
+    Cube* other = s.Place(16, {0, 0.5f, 3});
+    fresh->OnContactBegin(Touch(*fresh, *other, {0, 0, 2}, {0, 0, 0}));
+    ASSERT_EQ(fresh->collider->SharedMaterial(), nullptr);
+    s.Manager().ClearStage();
+    Cube* again = nullptr;
+    for (int handedOut = 0; again != fresh && handedOut < 200; ++handedOut) {
+        again = s.Pool().GetCubeFromPool(start, engine::QuatIdentity(), nullptr, 8, false);
+        if (again != fresh) s.Pool().ReturnCubeToPool(again);
+    }
+    ASSERT_EQ(again, fresh);
+    again->AlreadySpawned();
+    s.Manager().AddCube(again);
+    EXPECT_NEAR(throwDistance(again), freshDistance, 0.05f);
+}
+
 TEST_F(CubeTest, AnUncollectedCoinCubeShowsAFullRingDrainsItAndLeavesTheBoard) {
     Cube* cube = s.Place(16, {0, 0.5f, 6});
     cube->MakeCubeCoin();

@@ -113,17 +113,24 @@ protected:
 };
 
 TEST_F(RenderTest, MidRunTheLauncherCubeShowsInItsNumbersColourOnTheBoard) {
+    // The scene may be between two stages (no gameplay manager for a frame) when this is asked.
+    auto LauncherCubeGrown = [&] {
+        return GameplayManager::Instance() && s.Launcher().LastCube && s.Launcher().LastCube->VisualScale().x > 0.99f;
+    };
     engine::GameObject* autoplayer = engine::GameObject::Create("Autoplayer");
-    autoplayer->AddComponent<Autoplayer>();
-    s.h.Seconds(45);
-    ASSERT_TRUE(s.h.FramesUntil([&] { return s.Launcher().LastCube && s.Launcher().LastCube->VisualScale().x > 0.99f; }, 600));
-    engine::GameObject::Destroy(autoplayer);  // the finger stays off while the picture is taken
+    autoplayer->AddComponent<Autoplayer>()->playAgain = false;  // a lost run stays on its board
+    s.h.Seconds(20);
+    ASSERT_FALSE(s.Manager().IsLost()) << "choose another seed: this run was lost before the picture";
+    // The finger stays off while the picture is taken. Taking it away may launch the cube it held, so
+    // the picture waits for the launcher's next cube to have grown in.
+    engine::GameObject::Destroy(autoplayer);
+    ASSERT_TRUE(s.h.FramesUntil([&] { return LauncherCubeGrown(); }, 900));
     if (!Draw()) GTEST_SKIP() << "no offscreen rendering here";
-    s.h.Frames(2);
-    ASSERT_TRUE(s.Launcher().LastCube);
+    ASSERT_TRUE(s.h.FramesUntil([&] { return LauncherCubeGrown(); }, 240));
     const engine::Image image = Capture("gameplay_mid_run.png");
     ASSERT_FALSE(image.Empty());
     Cube* held = s.Launcher().LastCube.Get();
+    ASSERT_NE(held, nullptr);
     const engine::Vec3 screen = engine::Camera::Main()->WorldToScreenPoint(held->GetTransform().Position());
     const engine::Vec2 scale{image.width / engine::Canvas::ScreenSize().x, image.height / engine::Canvas::ScreenSize().y};
     const int x = static_cast<int>(screen.x * scale.x);

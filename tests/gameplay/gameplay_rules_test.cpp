@@ -84,6 +84,20 @@ TEST(CoinAmount, GivesThreeForTwoCoinCubesAndOneForOne) {
     EXPECT_EQ(CoinAmount(false, false), 0);
 }
 
+TEST(PoolSizeForBoard, CoversAPackedBoardFromTheLoseZoneToTheFarEndAndTheCubesInFlight) {
+    struct Case {
+        float halfWidth, fromZ, farZ, cubeSize;
+        int32_t inFlight, expected;
+    };
+    for (const Case& c : {Case{2.5f, 0.8f, 12.0f, 1.0f, 6, 5 * 11 + 6},  // the game's board
+                          Case{2.5f, 0.8f, 12.0f, 0.5f, 6, 10 * 22 + 6}, Case{2.0f, 0.0f, 3.0f, 1.0f, 0, 12},
+                          Case{2.5f, 12.0f, 0.8f, 1.0f, 6, 6},  // no room: only the cubes in flight
+                          Case{2.5f, 0.8f, 12.0f, 0.0f, 6, 6}}) {
+        EXPECT_EQ(PoolSizeForBoard(c.halfWidth, c.fromZ, c.farZ, c.cubeSize, c.inFlight), c.expected)
+            << c.halfWidth << " " << c.fromZ << " " << c.farZ << " " << c.cubeSize;
+    }
+}
+
 TEST(PlanSpawn, StageOneWithTheFirstPatternDrawsFrom8To64) {
     const SpawnPlan plan = PlanSpawn(1, 3, 13);
     EXPECT_EQ(plan.c, 64);

@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/ui/text.h"
 #include "gameplay/lose_trigger.h"
 #include "gameplay/score.h"
 #include "progress/config_keys.h"
@@ -44,6 +45,16 @@ TEST_F(LoseLineTest, ACubeInsideEndsTheRunAtTheNextStep) {
     EXPECT_FALSE(trigger);  // the line is gone: a run is lost once
     ASSERT_NE(UIService::Instance()->CurrentActivePopup(), nullptr);
     EXPECT_EQ(UIService::Instance()->CurrentActivePopup()->type, PopupType::LosePopup);
+}
+
+TEST_F(LoseLineTest, TheLosePopupLogsTheScoreItShowsAlthoughTheLineHasZeroedTheStoredScore) {
+    s.Manager().score->AddScore(640);
+    s.Place(4, {0, 0.5f, lossCenter.z});
+    s.h.Frames(3);
+    auto* popup = dynamic_cast<LosePopup*>(UIService::Instance()->CurrentActivePopup());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->scoreText->text, "640");
+    EXPECT_TRUE(s.h.Log().Contains("Lose popup: score 640, best 640, coins 0"));
 }
 
 TEST_F(LoseLineTest, AFreshlyLaunchedCubeIsExemptForItsFirstSecond) {

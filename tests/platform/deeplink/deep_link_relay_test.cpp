@@ -2,6 +2,8 @@
 
 #include "engine/core/application.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/testing/test_harness.h"
 #include "tests/server/test_server.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +58,36 @@ TEST_F(DeepLinkRelayTest, ALinkHandedOverIsRaisedAsADeepLinkOnThePollingThread) 
     ASSERT_EQ(received, std::vector<std::string>{url});
     EXPECT_EQ(engine::Application::AbsoluteURL(), url);
     for (const auto& line : log.Lines()) EXPECT_EQ(line.text.find("tfa_relay_token"), std::string::npos) << line.text;
+}
+
+TEST(DeepLinkRelayModule, LooksAtTheSocketAFewTimesASecondAndStillDeliversALink) {
+    engine::testing::Harness h;  // 1/60 s frames
+    const std::filesystem::path dir = twofold_server::testing::MakeTempDir();
+    std::vector<std::string> received;
+    engine::Application::DeepLinkActivated().Add(engine::Callback<std::string>::Make(
+        static_cast<engine::Object*>(nullptr), "record", [&](std::string url) { received.push_back(url); }));
+    std::string error;
+    auto listening = DeepLinkRelay::Listen(dir, error);
+    ASSERT_TRUE(listening) << error;
+    DeepLinkRelay* relay = h.GetEngine().AddModule(std::move(listening));
+
+    h.Frames(60);  // one second with nothing arriving
+    EXPECT_LE(relay->ListenChecks(), 5) << "the socket was asked every frame";
+    EXPECT_GE(relay->ListenChecks(), 4);
+
+    const std::string url = "twofold://open?access_token=tfa_module";
+    auto handOver = std::async(std::launch::async, [&] { return DeepLinkRelay::TryHandOver(dir, url); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (handOver.wait_for(std::chrono::seconds(0)) != std::future_status::ready &&
+           std::chrono::steady_clock::now() < deadline) {
+        // Frames run much faster than the sender: at most a quarter second of them between two looks.
+        const double before = engine::Time::RealNow();
+        while (received.empty() && engine::Time::RealNow() - before < DeepLinkRelay::kPollInterval + 1e-6) h.Frame();
+    }
+    EXPECT_TRUE(handOver.get());
+    EXPECT_EQ(received, std::vector<std::string>{url});
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
 
 TEST_F(DeepLinkRelayTest, TheSocketAndItsFolderAreTheOwnersAlone) {

@@ -3,11 +3,14 @@
 #include "progress/online/first_data_checker.h"
 
 #include "admin.h"
+#include "engine/core/application.h"
 #include "engine/core/game_object.h"
+#include "engine/core/key_value_store.h"
 #include "engine/core/scene.h"
 #include "progress/online/data_manager.h"
 #include "sdk/login/login_scene.h"
 #include "sdk/login/process_deep_link_mngr.h"
+#include "sdk/manager/zenko_sdk_manager.h"
 #include "tests/progress/support/progress_harness.h"
 #include "tests/server/test_server.h"
 
@@ -61,6 +64,41 @@ TEST_F(FirstDataCheckerTest, AReturningPlayersDocumentIsLoadedBeforeTheLoginJoin
     EXPECT_EQ(nlohmann::json::parse(ProcessDeepLinkMngr::data), document);
     EXPECT_EQ(DataManager::Instance()->GetData<int32_t>("Probe"), 4);
     EXPECT_EQ(ReadStoredGame(*server, token).config, document) << "the login's join wrote back what it loaded";
+}
+
+TEST_F(FirstDataCheckerTest, ALinkOfAnotherPlayerWhilePlayingIsRefusedAndEachPlayersProgressStaysInTheirAccount) {
+    const nlohmann::json documentA = nlohmann::json::parse(R"({"Collection":{"Probe":1}})");
+    const nlohmann::json documentB = nlohmann::json::parse(R"({"Collection":{"Probe":100}})");
+    const std::string tokenA = ReturningPlayer(documentA, 70);
+    const std::string tokenB = ReturningPlayer(documentB, 900);
+    Open(tokenA);
+    game->Run(4);
+    ASSERT_EQ(loads["Init"], 1);
+    const std::string nameA = engine::Store::GetString("localUserName");
+
+    // A plays on: a change and a coin gain not yet sent when B's link arrives (a second launch hands it over).
+    DataManager::Instance()->SaveData("Probe", 2);
+    ZenkoSDK::ZenkoSDKManager::userCoin = 75;
+    engine::Application::ActivateDeepLink(twofold_server::kDeepLinkPrefix + tokenB);
+    game->Run(4);
+
+    EXPECT_TRUE(game->H().Log().ContainsSubstring("A link of another player"));
+    EXPECT_EQ(engine::Store::GetString("access_token"), tokenA);
+    EXPECT_EQ(engine::Store::GetString("localUserName"), nameA);
+    EXPECT_EQ(ZenkoSDK::ZenkoSDKManager::userCoin, 75);
+    EXPECT_EQ(DataManager::Instance()->GetData<int32_t>("Probe"), 2) << "A's document stays in memory";
+    const auto storedA = ReadStoredGame(*server, tokenA);
+    EXPECT_EQ(storedA.config, nlohmann::json::parse(R"({"Collection":{"Probe":2}})")) << "A's change reached A's account";
+    EXPECT_EQ(storedA.coins, 75);
+    const auto storedB = ReadStoredGame(*server, tokenB);
+    EXPECT_EQ(storedB.config, documentB) << "nothing of A's reached B's account";
+    EXPECT_EQ(storedB.coins, 900);
+
+    // A goes on saving into A's account.
+    DataManager::Instance()->SaveData("Probe", 3);
+    game->Run(2);
+    EXPECT_EQ(ReadStoredGame(*server, tokenA).config, nlohmann::json::parse(R"({"Collection":{"Probe":3}})"));
+    EXPECT_EQ(ReadStoredGame(*server, tokenB).config, documentB);
 }
 
 TEST_F(FirstDataCheckerTest, ANewPlayersFirstSaveAfterTheLoginCreatesTheirDocument) {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -135,16 +136,21 @@ TEST_F(HealthManagerTest, PointsThatFellDueWhileTheAppWasClosedAreRestoredAtStar
         int32_t count;
         double dueSecondsAgo;
         int32_t countAfter;
-        double nextDueIn;  // seconds from now; ignored when full
+        double nextDueIn;                                          // seconds from now; ignored when full
+        std::optional<double> lastClaimSecondsAgo = std::nullopt;  // none: "" (no claim time)
     };
-    // Each point is due 480 s after the one before, from the stored due time on.
-    for (const Case& c : {Case{1, 300, 2, 180}, Case{1, 1000, 3, 0}, Case{0, 500, 2, 460}, Case{2, 1, 3, 0}}) {
+    // Each point is due 480 s after the one before, from the later of the stored due time and the last
+    // claim time; an empty last claim time reads as the server time, so then one point comes back and the
+    // next is due 480 s after that time, even when the refresh ran before the first server time arrived.
+    for (const Case& c : {Case{1, 300, 2, 480}, Case{1, 1000, 2, 480}, Case{0, 500, 1, 480}, Case{2, 1, 3, 0},
+                          Case{1, 1000, 3, 0, 2000.0}, Case{0, 500, 2, 460, 600.0}}) {
         game.reset();  // one engine at a time
         game = std::make_unique<GameRun>(*server, token, 100);
         game->LoadAtLogin();
         Config().UpdateGameConfig(ConfigKeys::CurrentEnergy, c.count);
         Config().UpdateGameConfig(ConfigKeys::NextEnergyClaimTime, ServerNow().AddSeconds(-c.dueSecondsAgo).ToString());
-        Config().UpdateGameConfig(ConfigKeys::LastEnergyClaimTime, "");
+        Config().UpdateGameConfig(ConfigKeys::LastEnergyClaimTime,
+                                  c.lastClaimSecondsAgo ? ServerNow().AddSeconds(-*c.lastClaimSecondsAgo).ToString() : "");
         Open();
         game->Run(1.6f);
         EXPECT_EQ(health->currentHealth, c.countAfter) << c.count << " points, due " << c.dueSecondsAgo << " s ago";

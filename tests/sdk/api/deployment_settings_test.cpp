@@ -65,6 +65,42 @@ TEST_F(DeploymentSettingsTest, OptionalMembersDefaultWhenAbsent) {
     EXPECT_EQ(result.settings.MakeHttpSettings().totalTimeout, defaults.totalTimeout);
 }
 
+TEST_F(DeploymentSettingsTest, LoopbackAddressesMayUsePlainHttpAndEveryOtherHostNeedsHttps) {
+    Write(folder.Path() / "signing.secret", kSecret);
+    for (const char* url : {"http://127.0.0.1:8443", "http://localhost:9/api", "http://[::1]:8443", "HTTP://LOCALHOST:9",
+                            "https://api.twofold.test/v1", "https://127.0.0.1"}) {
+        const auto result = DeploymentSettings::LoadFromFile(
+            Settings(std::string(R"({"baseUrl":")") + url + R"(","signingSecretFile":"signing.secret"})"));
+        EXPECT_TRUE(result.ok) << url << ": " << result.error;
+    }
+}
+
+TEST_F(DeploymentSettingsTest, ASecretFileOthersMayReadIsUsedWithOneWarningThatDoesNotQuoteTheSecret) {
+    struct Case {
+        std::filesystem::perms mode;
+        bool warned;
+    };
+    using P = std::filesystem::perms;
+    for (const Case& c : {Case{P::owner_read | P::owner_write, false}, Case{P::owner_read, false},
+                          Case{P::owner_read | P::owner_write | P::group_read, true},
+                          Case{P::owner_read | P::owner_write | P::group_read | P::others_read, true},
+                          Case{P::owner_read | P::others_read, true}}) {
+        const auto secretFile = folder.Path() / "signing.secret";
+        std::filesystem::remove(secretFile);
+        Write(secretFile, kSecret);
+        std::filesystem::permissions(secretFile, c.mode, std::filesystem::perm_options::replace);
+        const auto result = DeploymentSettings::LoadFromFile(
+            Settings("{" + std::string(R"("baseUrl":"https://api.twofold.test",)") + R"("signingSecretFile":"signing.secret"})"));
+        ASSERT_TRUE(result.ok) << result.error;
+        EXPECT_EQ(result.settings.secret, kSecret);
+        ASSERT_EQ(result.warnings.size(), c.warned ? 1u : 0u) << static_cast<unsigned>(c.mode);
+        if (!c.warned) continue;
+        EXPECT_THAT(result.warnings[0], HasSubstr(secretFile.string()));
+        EXPECT_THAT(result.warnings[0], HasSubstr("chmod 600"));
+        EXPECT_THAT(result.warnings[0], Not(HasSubstr(std::string(kSecret).substr(0, 8))));
+    }
+}
+
 struct BadCase {
     const char* name;
     std::string settings;    // JSON text; the secret file is "signing.secret" next to it
@@ -100,6 +136,16 @@ INSTANTIATE_TEST_SUITE_P(
                 kSecret, "https"},
         BadCase{"NotAWebAddress", R"({"baseUrl":"ftp://api.twofold.test","signingSecretFile":"signing.secret"})", kSecret,
                 "https"},
+        BadCase{"LoopbackUserInfoBeforeARemoteHost",
+                R"({"baseUrl":"http://127.0.0.1:1@api.twofold.test:8080","signingSecretFile":"signing.secret"})", kSecret,
+                "user name or password"},
+        BadCase{"UserInfoOnHttps", R"({"baseUrl":"https://ada:pw@api.twofold.test","signingSecretFile":"signing.secret"})",
+                kSecret, "user name or password"},
+        BadCase{"EmptyUserInfo", R"({"baseUrl":"http://@127.0.0.1:8443","signingSecretFile":"signing.secret"})", kSecret,
+                "user name or password"},
+        BadCase{"LoopbackNameAsASubdomain",
+                R"({"baseUrl":"http://localhost.api.twofold.test","signingSecretFile":"signing.secret"})", kSecret, "https"},
+        BadCase{"NoHost", R"({"baseUrl":"https://","signingSecretFile":"signing.secret"})", kSecret, "https"},
         BadCase{"MissingSecretFileKey", R"({"baseUrl":"https://api.twofold.test"})", kSecret, "\"signingSecretFile\""},
         BadCase{"SecretFileAbsent", R"({"baseUrl":"https://api.twofold.test","signingSecretFile":"nope.secret"})", kSecret,
                 "cannot read"},

@@ -170,8 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Links, LinkWithoutTokenTest,
                          ::testing::Values(NoTokenCase{"", true, Status::NotLoggedInWithLauncher},
                                            NoTokenCase{"", false, Status::NoApp},
                                            NoTokenCase{"twofold://open", true, Status::NotLoggedInWithLauncher},
-                                           NoTokenCase{"twofold://open?x=1&token=abc", false, Status::NoApp},
-                                           NoTokenCase{"twofold://open?access_token=", true, Status::NotLoggedInWithLauncher}),
+                                           NoTokenCase{"twofold://open?x=1&token=abc", false, Status::NoApp}),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(LoginFlowTest, ARejectedTokenShowsTheLauncherStatusAndStoresNoUser) {
@@ -183,6 +182,19 @@ TEST_F(LoginFlowTest, ARejectedTokenShowsTheLauncherStatusAndStoresNoUser) {
     EXPECT_FALSE(engine::Store::HasKey("localUserName"));
     EXPECT_FALSE(engine::Store::HasKey("access_token"));
     EXPECT_FALSE(Manager()->processStarted);
+}
+
+TEST_F(LoginFlowTest, AnEmptyAccessTokenIsCheckedWithThePlatformAndItsRefusalIsLogged) {
+    platform::AndroidBridge::SetPackageInstalled(kLauncherId, true);
+    Open("twofold://open?access_token=");
+    EXPECT_TRUE(sdk->H().Log().Contains("CheckInternetConnection => true"));
+    sdk->Advance(4);
+    EXPECT_TRUE(sdk->H().Log().Contains(engine::LogLevel::Warning, "Api Connection a.Failed"));
+    EXPECT_TRUE(sdk->H().Log().ContainsSubstring("\nError Message:  "));
+    EXPECT_EQ(Manager()->CurrentStatus(), Status::NotLoggedInWithLauncher);
+    EXPECT_FALSE(Manager()->processStarted);
+    EXPECT_FALSE(engine::Store::HasKey("access_token"));
+    EXPECT_EQ(loads["Init"], 0);
 }
 
 TEST_F(LoginFlowTest, ARejectionThatCarriesAUserStillStoresTheUserName) {
