@@ -140,6 +140,8 @@ bool InstallWindow(engine::Engine& engine, const AppOptions& options) {
         window.minSceneScale = json->value("minSceneScale", window.minSceneScale);
     }
     if (options.unpaced) window.vsync = false;  // the swap must not wait for the display either
+    // A fixed frame time asks for a reproducible run: the picture must not depend on how late frames run.
+    if (options.frameTimeGiven) window.minSceneScale = 1.0f;
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     if (options.offscreen || (driver && std::string(driver) == "offscreen")) window.surface = engine::WindowSurface::Offscreen;
     std::string error;
