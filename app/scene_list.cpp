@@ -1,8 +1,10 @@
 #include "app/scene_list.h"
 
+#include "app/scenes/emoji_meter_scene.h"
 #include "app/scenes/engine_demo_scene.h"
 #include "app/scenes/init_scene.h"
 #include "app/scenes/menu_scene.h"
+#include "app/scenes/tournament_ranking_scene.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -38,6 +40,8 @@ bool RegisterGame(const StartOptions& options) {
     engine::SceneManager::Register("Menu", BuildMenuScene);
     engine::SceneManager::Register("Gameplay", BuildGameplay);
     engine::SceneManager::Register("EngineDemo", BuildEngineDemoScene);
+    engine::SceneManager::Register("TournamentRankingTest", BuildTournamentRankingScene);
+    engine::SceneManager::Register("EmojiMeterTest", BuildEmojiMeterScene);
 
     if (!options.scene.empty() && engine::SceneManager::BuildIndexOf(options.scene) < 0) {
         engine::Log::Error("Unknown scene '{}'", options.scene);

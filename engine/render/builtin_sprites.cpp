@@ -103,6 +103,8 @@ std::map<std::string, std::function<Image()>, std::less<>>& Registered() {
 
 }  // namespace
 
+bool BuiltinSprites::InPolygon(Vec2 p, const std::vector<Vec2>& polygon) { return engine::InPolygon(p, polygon); }
+
 Image BuiltinSprites::Draw(int size, const Shade& shade) { return Render(size, shade); }
 
 void BuiltinSprites::Register(std::string assetPath, std::function<Image()> draw) {

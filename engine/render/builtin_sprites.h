@@ -22,6 +22,8 @@ public:
     using Shade = std::function<Color(Vec2)>;
     // A `size` x `size` picture of `shade`, supersampled 4 x 4 per pixel for smooth edges.
     static Image Draw(int size, const Shade& shade);
+    // True when `p` is inside the polygon (even-odd rule); a helper for shades.
+    static bool InPolygon(Vec2 p, const std::vector<Vec2>& polygon);
     // Adds a drawing at an asset path ("sprites/flag_usa.png"); a second registration of a path replaces
     // the first. Drawn when the sprite is first used, on the main thread.
     static void Register(std::string assetPath, std::function<Image()> draw);
