@@ -91,6 +91,7 @@ engine::EngineConfig MakeEngineConfig(const AppOptions& options, const std::stri
     engine::EngineConfig config;
     config.headless = options.headless;
     config.paced = options.headless && !options.unpaced;
+    config.drawsUI = !options.headless;
     config.frameTime = options.frameTime;
     config.dataDir = dataDir;
     config.seed =
@@ -107,6 +108,7 @@ bool InstallWindow(engine::Engine& engine, const AppOptions& options) {
         window.msaaSamples = json->value("msaaSamples", window.msaaSamples);
         window.shadowMapSize = json->value("shadowMapSize", window.shadowMapSize);
         window.vsync = json->value("vsync", window.vsync);
+        window.minSceneScale = json->value("minSceneScale", window.minSceneScale);
     }
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     if (options.offscreen || (driver && std::string(driver) == "offscreen")) window.surface = engine::WindowSurface::Offscreen;

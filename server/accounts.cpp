@@ -19,6 +19,8 @@ const char* Describe(AuthFailure failure, bool refresh) {
             return refresh ? "refresh token has expired" : "access token has expired";
         case AuthFailure::AlreadyUsed:
             return "refresh token has already been used";
+        case AuthFailure::Revoked:
+            return "access token was replaced by a token refresh";
     }
     return "not authorised";
 }
@@ -41,35 +43,25 @@ IssuedTokens Accounts::Issue(std::int64_t player_id) {
     return tokens;
 }
 
-AuthResult Accounts::CheckAccess(const std::string& access_token) {
-    AuthResult result;
-    if (access_token.empty()) return result;
-    result.failure = AuthFailure::Unknown;
-    if (access_token.size() > kMaxTokenLength) return result;
-    auto row = db_.FindByAccessHash(Sha256Hex(access_token));
-    if (!row) return result;
-    if (db_.Now() >= row->access_expires_at) {
-        result.failure = AuthFailure::Expired;
-        return result;
-    }
-    result.player_id = row->player_id;
-    result.token_id = row->id;
-    return result;
-}
+AuthResult Accounts::CheckAccess(const std::string& access_token) { return Check(access_token, Kind::Access); }
 
-AuthResult Accounts::UseRefresh(const std::string& refresh_token) {
+AuthResult Accounts::UseRefresh(const std::string& refresh_token) { return Check(refresh_token, Kind::Refresh); }
+
+AuthResult Accounts::Check(const std::string& token, Kind kind) {
     AuthResult result;
-    if (refresh_token.empty()) return result;
+    if (token.empty()) return result;
     result.failure = AuthFailure::Unknown;
-    if (refresh_token.size() > kMaxTokenLength) return result;
-    auto row = db_.FindByRefreshHash(Sha256Hex(refresh_token));
+    if (token.size() > kMaxTokenLength) return result;
+    const std::string hash = Sha256Hex(token);
+    auto row = kind == Kind::Access ? db_.FindByAccessHash(hash) : db_.FindByRefreshHash(hash);
     if (!row) return result;
-    if (db_.Now() >= row->refresh_expires_at) {
+    if (db_.Now() >= (kind == Kind::Access ? row->access_expires_at : row->refresh_expires_at)) {
         result.failure = AuthFailure::Expired;
         return result;
     }
-    if (row->refresh_used || !db_.MarkRefreshUsed(row->id)) {
-        result.failure = AuthFailure::AlreadyUsed;
+    // A used refresh token has replaced its pair; the second test makes two racing refreshes give one winner.
+    if (row->refresh_used || (kind == Kind::Refresh && !db_.MarkRefreshUsed(row->id))) {
+        result.failure = kind == Kind::Access ? AuthFailure::Revoked : AuthFailure::AlreadyUsed;
         return result;
     }
     result.player_id = row->player_id;

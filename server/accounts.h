@@ -25,7 +25,7 @@ struct IssuedTokens {
     std::int64_t access_expires_at = 0;  // Unix seconds, server clock
 };
 
-enum class AuthFailure { Missing, Unknown, Expired, AlreadyUsed };
+enum class AuthFailure { Missing, Unknown, Expired, AlreadyUsed, Revoked };
 
 struct AuthResult {
     std::optional<std::int64_t> player_id;  // set on success
@@ -44,11 +44,16 @@ public:
     // The refresh token that belongs to an access token issued here.
     std::string RefreshTokenFor(const std::string& access_token) const;
 
+    // An access token is refused once its refresh token has been used: the refresh replaced the pair.
     AuthResult CheckAccess(const std::string& access_token);
-    // Checks the refresh token and marks it used (each refresh token works once); on success issue a new pair.
+    // Checks the refresh token and marks it used (each refresh token works once), which also revokes its access
+    // token; on success issue a new pair.
     AuthResult UseRefresh(const std::string& refresh_token);
 
 private:
+    enum class Kind { Access, Refresh };
+    AuthResult Check(const std::string& token, Kind kind);
+
     Database& db_;
     std::string token_key_;
     TokenLifetimes lifetimes_;

@@ -135,6 +135,11 @@ const char* const kSchema[] = {
     " value INTEGER NOT NULL,"
     " active INTEGER NOT NULL)",
     "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, value TEXT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS daily_credits ("
+    " player_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,"
+    " day INTEGER NOT NULL,"
+    " amount INTEGER NOT NULL,"
+    " PRIMARY KEY (player_id, day))",
     "CREATE INDEX IF NOT EXISTS tokens_player ON tokens(player_id)",
 };
 
@@ -330,7 +335,7 @@ std::optional<PlayerGameRow> Database::FindPlayerGame(std::int64_t player_id, st
 }
 
 PlayerGameRow Database::Join(std::int64_t player_id, const GameRow& game, std::int64_t coin, const std::string& config_json,
-                             std::int64_t now) {
+                             bool replaces_stored, std::int64_t now) {
     std::lock_guard lock(mutex_);
     {
         Transaction tx(db_);
@@ -338,11 +343,14 @@ PlayerGameRow Database::Join(std::int64_t player_id, const GameRow& game, std::i
         if (sqlite3_changes(db_) != 1) throw DatabaseError("the player no longer exists");
         Statement(db_,
                   "INSERT INTO player_games (player_id, game_id, config, joined_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?4)"
-                  " ON CONFLICT(player_id, game_id) DO UPDATE SET config = excluded.config, updated_at = excluded.updated_at")
+                  " ON CONFLICT(player_id, game_id) DO UPDATE SET"
+                  " config = CASE WHEN ?5 = 1 THEN excluded.config ELSE player_games.config END,"
+                  " updated_at = excluded.updated_at")
             .Bind(1, player_id)
             .Bind(2, game.id)
             .Bind(3, config_json)
             .Bind(4, now)
+            .Bind(5, std::int64_t{replaces_stored ? 1 : 0})
             .Run();
         tx.Commit();
     }
@@ -368,6 +376,30 @@ std::optional<std::int64_t> Database::AddCoin(std::int64_t player_id, std::int64
     auto balance = AddCoinLocked(player_id, delta);
     if (balance) tx.Commit();
     return balance;
+}
+
+CreditOutcome Database::Credit(std::int64_t player_id, std::int64_t amount, std::int64_t day, std::int64_t daily_cap,
+                               std::int64_t& new_balance, std::int64_t& credited_today) {
+    std::lock_guard lock(mutex_);
+    Transaction tx(db_);
+    Statement(db_, "DELETE FROM daily_credits WHERE player_id = ?1 AND day < ?2").Bind(1, player_id).Bind(2, day).Run();
+    Statement today(db_, "SELECT amount FROM daily_credits WHERE player_id = ?1 AND day = ?2");
+    today.Bind(1, player_id).Bind(2, day);
+    credited_today = today.Step() ? today.Int(0) : 0;
+    if (amount > daily_cap - credited_today) return CreditOutcome::DailyCapReached;
+    auto balance = AddCoinLocked(player_id, amount);
+    if (!balance) return CreditOutcome::BalanceLimit;
+    Statement(db_,
+              "INSERT INTO daily_credits (player_id, day, amount) VALUES (?1, ?2, ?3)"
+              " ON CONFLICT(player_id, day) DO UPDATE SET amount = amount + excluded.amount")
+        .Bind(1, player_id)
+        .Bind(2, day)
+        .Bind(3, amount)
+        .Run();
+    tx.Commit();
+    credited_today += amount;
+    new_balance = *balance;
+    return CreditOutcome::Credited;
 }
 
 std::vector<GameItemRow> Database::ListItems(const ItemQuery& query, std::int64_t& total_count) {

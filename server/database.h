@@ -1,6 +1,7 @@
 #pragma once
 // The stand-in platform's store: players, their tokens (hashes only), coin balances (decimal text), the games
-// they joined with their saved configuration, the game items, and the settings (maintenance flag, clock offset).
+// they joined with their saved configuration, the game items, the settings (maintenance flag, clock offset) and
+// each player's credits of the current day (for the daily credit cap).
 //
 // One Database is one SQLite connection in WAL mode with a busy timeout, so the admin commands can write while
 // `serve` runs on the same folder. Every statement is prepared and its values bound; nothing is cached in memory,
@@ -77,6 +78,8 @@ struct ItemQuery {
     std::int64_t limit = 20;
 };
 
+enum class CreditOutcome { Credited, DailyCapReached, BalanceLimit };
+
 enum class BuyOutcome { Bought, UnknownItem, InactiveItem, InsufficientBalance };
 
 class Database {
@@ -118,11 +121,16 @@ public:
     std::vector<PlayerGameRow> GamesOfPlayer(std::int64_t player_id);
     std::optional<PlayerGameRow> FindPlayerGame(std::int64_t player_id, std::int64_t game_id);
     // The join call: in one transaction sets the player's coin balance and stores the configuration (creating
-    // the player's entry for the game on first join); returns the entry as stored.
+    // the player's entry for the game on first join); returns the entry as stored. A later join replaces the
+    // stored configuration only when `replaces_stored`.
     PlayerGameRow Join(std::int64_t player_id, const GameRow& game, std::int64_t coin, const std::string& config_json,
-                       std::int64_t now);
+                       bool replaces_stored, std::int64_t now);
     // Adds `delta` (may be negative) to the balance in one transaction; nothing when the result would leave 0 to 2^31-1.
     std::optional<std::int64_t> AddCoin(std::int64_t player_id, std::int64_t delta);
+    // A credit that counts against the player's credits of `day` (days since the epoch, server clock): refused
+    // when the day's credits would pass `daily_cap`. `credited_today` is the day's total after the call.
+    CreditOutcome Credit(std::int64_t player_id, std::int64_t amount, std::int64_t day, std::int64_t daily_cap,
+                         std::int64_t& new_balance, std::int64_t& credited_today);
 
     // Game items.
     std::vector<GameItemRow> ListItems(const ItemQuery& query, std::int64_t& total_count);

@@ -91,7 +91,24 @@ int main(int argc, char** argv) {
     key_option->needs(cert_option);
     serve->add_flag("--dev", options.dev, "enable /dev/clock and /dev/faults for loopback callers");
     serve->add_option("--clock-offset", clock_offset, "server clock offset in seconds, set at start")->capture_default_str();
-    serve->add_option("--max-body", options.max_body_bytes, "largest request body in bytes")->capture_default_str();
+    serve->add_option("--max-body", options.http.max_body_bytes, "largest request body in bytes")->capture_default_str();
+    serve->add_option("--max-header-bytes", options.http.max_header_bytes, "largest request line plus header lines in bytes")
+        ->check(CLI::Range(std::size_t{1024}, std::size_t{1024 * 1024}))
+        ->capture_default_str();
+    serve->add_option("--max-header-lines", options.http.max_header_lines, "most header lines in one request")
+        ->check(CLI::Range(std::size_t{8}, std::size_t{10000}))
+        ->capture_default_str();
+    serve->add_option("--max-connections", options.http.max_connections, "most connections open at once")
+        ->check(CLI::Range(std::size_t{1}, std::size_t{100000}))
+        ->capture_default_str();
+    serve->add_option("--threads", options.http.threads, "threads serving the connections")
+        ->check(CLI::Range(1, 64))
+        ->capture_default_str();
+    serve
+        ->add_option("--daily-credit-cap", options.daily_credit_cap,
+                     "coins PUT /game/update may credit one player per server-clock day")
+        ->check(CLI::Range(std::int64_t{0}, std::int64_t{2147483647}))
+        ->capture_default_str();
     serve
         ->add_option("--signature-window", options.signature_window_seconds,
                      "seconds a join timestamp may differ from the server clock")

@@ -1,12 +1,14 @@
 #pragma once
-// The local stand-in of the Zenko platform: the game's REST API over HTTP (or HTTPS) on cpp-httplib.
+// The local stand-in of the Zenko platform: the game's REST API over HTTP (or HTTPS); the transport and its
+// limits against hostile peers are in http_server.h.
 //
 // Endpoints (every answer is JSON; every refusal is {"success":false,"message":...} with an error status):
 //   GET  /health                         TimeResponse, no token
 //   GET  /authenticate/me                UserResponse (access token)
 //   GET  /authenticate/refresh           UserResponse with a new pair (refresh token, single use)
 //   POST /game/join/{slug}               Response<UserGameResponse> (access token + join signature)
-//   PUT  /game/update/{slug}             Response<UserGameResponse>, {"coin":N,"type":1 credit | 2 debit}
+//   PUT  /game/update/{slug}             Response<UserGameResponse>, {"coin":N,"type":1 credit | 2 debit}; credits
+//                                        beyond the player's daily credit cap get 429
 //   POST /nft/list                       ListResponse<NFT> (always empty here)
 //   POST /game_item                      ListResponse<GameItem>
 //   GET  /game_item/{id}                 Response<GameItem>
@@ -14,6 +16,7 @@
 //   /dev/clock, /dev/faults              only with ServerOptions::dev and only from loopback
 #include "accounts.h"
 #include "faults.h"
+#include "http_server.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,8 +35,9 @@ struct ServerOptions {
     std::filesystem::path key_file;
     bool dev = false;               // enables /dev/clock and /dev/faults (loopback callers only)
     std::int64_t clock_offset = 0;  // server clock offset in seconds, stored at start (a /dev/clock move ends with serve)
-    std::size_t max_body_bytes = 1024 * 1024;     // larger request bodies get 413
+    HttpLimits http;                // header, body, time and connection limits of the transport
     std::int64_t signature_window_seconds = 300;  // join timestamps further from the server clock get 403
+    std::int64_t daily_credit_cap = 100000;       // coins PUT /game/update may credit one player per server-clock UTC day
     TokenLifetimes lifetimes;
     FaultRule faults;  // initial development faults
 };

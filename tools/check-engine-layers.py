@@ -29,6 +29,7 @@ ALLOWED = {
     "tests/engine/": set(WRAPPED),
     "tests/platform/": set(WRAPPED),
     "server/": {"SQLite"},
+    "tests/server/": {"SQLite"},  # the server tests read its database to prove nothing was stored
 }
 SKIPPED = ("build/", ".git/")
 

@@ -1,54 +1,29 @@
 // The Gameplay scene headless: one 60 Hz frame with a full-looking board, and the built-in player's
 // speed in simulated seconds per second of wall time.
 #include "engine/core/game_object.h"
-#include "engine/core/scene.h"
-#include "engine/testing/test_harness.h"
 #include "gameplay/autoplay/autoplayer.h"
-#include "gameplay/cube.h"
-#include "gameplay/gameplay_manager.h"
-#include "gameplay/player.h"
-#include "gameplay/pool_object_manager.h"
-#include "gameplay/scene/gameplay_scene.h"
+#include "tests/gameplay/gameplay_test_support.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-void LoadGameplay(engine::testing::Harness& h) {
-    engine::SceneManager::ClearBuildList();
-    for (const char* name : {"Login", "Init", "Menu"}) engine::SceneManager::Register(name, [](engine::Scene&) {});
-    engine::SceneManager::Register("Gameplay", BuildGameplayScene);
-    engine::SceneManager::LoadScene("Gameplay");
-    h.Frames(3);
-}
-
 // One frame (per-frame work and the physics steps due) with 40 cubes on the board: 5 lanes by 8 rows,
 // settled, the launcher holding its cube.
 void BM_GameplayFrame40Cubes(benchmark::State& state) {
-    engine::testing::Harness h;
-    LoadGameplay(h);
-    GameplayManager& manager = *GameplayManager::Instance();
-    PoolObjectManager& pool = *PoolObjectManager::Instance();
-    const int32_t numbers[] = {2, 4, 8, 16, 32, 64, 128, 256};
-    for (int row = 0; row < 8; ++row)
-        for (int lane = 0; lane < 5; ++lane) {
-            // Neighbours differ, so nothing merges while the board settles.
-            const int32_t n = numbers[(row * 3 + lane * 5) % 8];
-            Cube* c =
-                pool.GetCubeFromPool({-2.0f + lane * 1.0f, 0.5f, 3.0f + row * 1.1f}, engine::QuatIdentity(), nullptr, n, false);
-            c->AlreadySpawned();
-            manager.AddCube(c);
-        }
-    h.Frames(120);
-    for (auto _ : state) h.Frame();
-    state.counters["cubes"] = static_cast<double>(manager.Cubes().size());
+    gameplay_test::SceneHarness s;
+    s.Load();
+    s.FillBoard(40);
+    for (auto _ : state) s.h.Frame();
+    state.counters["cubes"] = static_cast<double>(s.Manager().Cubes().size());
 }
 BENCHMARK(BM_GameplayFrame40Cubes)->Unit(benchmark::kMicrosecond);
 
 // The built-in player from a fresh scene: each iteration plays 10 simulated seconds.
 void BM_AutoplayThroughput(benchmark::State& state) {
-    engine::testing::Harness h;
-    LoadGameplay(h);
+    gameplay_test::SceneHarness s;
+    s.Load();
+    engine::testing::Harness& h = s.h;
     engine::GameObject::Create("Autoplayer")->AddComponent<Autoplayer>();
     int64_t frames = 0;
     for (auto _ : state) {

@@ -69,6 +69,7 @@ struct EngineConfig {
     uint64_t seed = 1;
     std::string appVersion = "0.1.0";
     bool developmentBuild = true;
+    bool drawsUI = true;  // false: nothing will draw the UI (a headless game), so its draw list is not built
 };
 
 class Engine {

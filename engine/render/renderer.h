@@ -13,6 +13,11 @@ struct RendererSettings {
     bool gles = false;         // the context is OpenGL ES 3.0 (else desktop OpenGL 3.3 core)
     int msaaSamples = 4;       // 0 or 1: no multisampling
     int shadowMapSize = 2048;  // texels per side
+    // Adaptive 3D resolution: when frames take longer than `frameBudgetSeconds`, the scene (never the
+    // UI) is drawn at a lower resolution, down to this share of each side, and scaled up; with room to
+    // spare it climbs back to full. 1: always full resolution.
+    float minSceneScale = 1.0f;
+    float frameBudgetSeconds = 1.0f / 60.0f;
 };
 
 struct RenderStats {
@@ -22,6 +27,7 @@ struct RenderStats {
     int sprites = 0;
     int particles = 0;
     int uiCommands = 0;
+    float sceneScale = 1;  // share of each side of the drawable the scene was drawn at
 };
 
 class Renderer {
@@ -32,7 +38,12 @@ public:
 
     // Draws the main camera's view of the scene, then the UI draw queue (which it clears), into the
     // default framebuffer of `drawableSize` pixels; reads the frame back when a screenshot wants it.
+    // Waits first until the GPU has finished the previous frame, so the driver never queues more than
+    // one frame (which would add latency and memory while it falls behind).
     void Render(Vec2 drawableSize);
+    // How long the frame just drawn kept the game busy, from its input to the end of Render (no swap,
+    // no pacing): what the adaptive resolution steers by.
+    void NoteFrameSeconds(double busySeconds);
     // The default framebuffer as it is now (after Render, before the buffers are swapped).
     Image ReadFrame(Vec2 drawableSize) const;
     const RenderStats& LastStats() const;

@@ -2,6 +2,7 @@
 # queue and the OpenGL renderer that the window module drives. Everything but the renderer works headless.
 twofold_engine_library(render
   SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/adaptive_resolution.cpp
     ${CMAKE_CURRENT_LIST_DIR}/builtin_sprites.cpp
     ${CMAKE_CURRENT_LIST_DIR}/camera.cpp
     ${CMAKE_CURRENT_LIST_DIR}/image.cpp

@@ -23,8 +23,10 @@ public:
     Color color{1, 1, 1, 1};
     TextAlign align = TextAlign::Center;
     TextVAlign valign = TextVAlign::Middle;
-    float maxWidth = 0;  // world units; a longer text is scaled down to fit (0: no limit)
-    std::string font;    // a font under assets/ (empty: the game's bold font)
+    float maxWidth = 0;         // world units; a longer text is scaled down to fit (0: no limit)
+    std::string font;           // a font under assets/ (empty: the game's bold font)
+    Color outline{0, 0, 0, 0};  // an edge around the glyphs in this colour (alpha 0: none)
+    bool drawOnTop = false;     // drawn after the scene without the depth test: never hidden by what is nearer
 };
 
 }  // namespace engine

@@ -16,6 +16,7 @@ Harness::Harness(HarnessOptions opts) : options(std::move(opts)) {
     config.frameTime = options.frameTime;
     config.seed = options.seed;
     config.dataDir = options.dataDir;
+    config.drawsUI = options.drawsUI;
     engine = std::make_unique<Engine>(config);
     engine->AddModule(std::make_unique<EventSystem>());
     Physics::Install(*engine);

@@ -23,6 +23,7 @@ struct HarnessOptions {
     std::string dataDir;  // empty: the store lives in memory
     bool quietConsole = true;
     Vec2 screenSize{540, 960};
+    bool drawsUI = true;  // EngineConfig::drawsUI
 };
 
 class Harness {

@@ -1,5 +1,6 @@
 #include "engine/ui/event_system.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/input/pointer_input.h"
 #include "engine/render/ui_draw_queue.h"
@@ -103,7 +104,11 @@ void EventSystem::BeginFrame() {
 
 void EventSystem::BeforeRender() {
     // The queue starts each frame empty; the UI appends to whatever else this frame asked to draw.
-    BuildUIDrawList(UIDrawQueue::Get());
+    // Without anything to draw it (a headless game) the list is not built and holds nothing.
+    if (Engine::Current().Config().drawsUI)
+        BuildUIDrawList(UIDrawQueue::Get());
+    else
+        UIDrawQueue::Clear();
 }
 
 void EventSystem::Shutdown() { pointers.clear(); }

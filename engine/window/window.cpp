@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/render/gl/gl.h"
 #include "engine/window/window_module.h"
 
 namespace engine {
@@ -35,6 +36,10 @@ Vec2 Window::DrawableSize() {
 std::string Window::GraphicsDescription() {
     auto* m = window::WindowModule::Current();
     return m ? m->Description() : std::string();
+}
+
+void Window::Finish() {
+    if (window::WindowModule::Current()) glFinish();
 }
 
 }  // namespace engine

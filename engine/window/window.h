@@ -25,6 +25,7 @@ struct WindowSettings {
     bool vsync = true;    // windowed only; offscreen frames never wait
     int msaaSamples = 4;
     int shadowMapSize = 2048;
+    float minSceneScale = 1.0f;  // adaptive 3D resolution (RendererSettings::minSceneScale); 1: off
 };
 
 class Window {
@@ -37,6 +38,9 @@ public:
     static Vec2 DrawableSize();
     // The GL version string of the context, empty without a window.
     static std::string GraphicsDescription();
+    // Blocks until the GPU has finished every frame sent so far (benchmarks time whole frames with it);
+    // nothing without a window.
+    static void Finish();
 };
 
 }  // namespace engine

@@ -69,6 +69,7 @@ bool WindowModule::Open(const WindowSettings& s, std::string& error) {
     rs.gles = settings.api == GraphicsApi::GLES30;
     rs.msaaSamples = settings.msaaSamples;
     rs.shadowMapSize = settings.shadowMapSize;
+    rs.minSceneScale = settings.minSceneScale;
     std::string why;
     renderer = Renderer::Create(rs, &why);
     if (!renderer) {
@@ -106,6 +107,7 @@ Vec2 WindowModule::DrawableSize() const {
 
 void WindowModule::BeginFrame() {
     if (!window) return;
+    frameStart = std::chrono::steady_clock::now();
     PointerInput::SetScreenSize(DrawableSize());
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e);
@@ -202,6 +204,7 @@ void WindowModule::Handle(const SDL_Event& e) {
 void WindowModule::Render() {
     if (!window || !renderer) return;
     renderer->Render(DrawableSize());
+    renderer->NoteFrameSeconds(std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count());
     SDL_GL_SwapWindow(window);
 }
 

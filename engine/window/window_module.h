@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -43,6 +44,7 @@ private:
     bool paused = false;
     FingerIds fingers;
     std::string description;
+    std::chrono::steady_clock::time_point frameStart{};  // when this frame's input was read
 };
 
 }  // namespace engine::window

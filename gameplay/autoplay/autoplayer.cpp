@@ -81,7 +81,9 @@ void Autoplayer::Tap(engine::Vec2 at) {
 }
 
 bool Autoplayer::PressPopupButton() {
-    HighResultPopup* popup = engine::FindAnyComponent<HighResultPopup>();
+    // The popup on top, when it is the high-result one: no search through every object each frame.
+    UIService* ui = UIService::Instance();
+    auto* popup = ui ? dynamic_cast<HighResultPopup*>(ui->CurrentActivePopup()) : nullptr;
     if (!popup) {
         popupFrames = 0;
         return false;

@@ -150,7 +150,7 @@ void CubeTemplate::Register(const SceneJson& s, float explodeForce) {
     look.launchSurface->friction = s.Float("launchFriction", 0.05f);
     look.launchSurface->bounciness = s.Float("launchBounciness", 0.1f);
     look.launchSurface->frictionCombine = engine::MaterialCombine::Minimum;
-    look.mesh = engine::Mesh::Box(Vec3(look.size), look.bevel, 3);
+    look.mesh = engine::Mesh::Box(Vec3(look.size), look.bevel, s.Int("bevelSegments", 2));
     look.controller = engine::AnimatorController::Load("Animations/Cube");
     if (!look.controller) engine::Log::Error("The cube animations are missing; cubes appear without growing");
     engine::Resources::RegisterTemplate(PATH, [look](engine::Transform* parent) { return MakeCube(look, parent); });

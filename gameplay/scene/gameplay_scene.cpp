@@ -154,6 +154,9 @@ void RegisterPlusScore() {
         auto* label = o->AddComponent<engine::TextLabel3D>("0+");
         label->fontSize = 0.7f;
         label->color = Color::FromHex(0xFFFFFF);
+        // Over everything and edged in dark: it reads on the cream wall, the pale board and inside cubes.
+        label->outline = Color{0.1f, 0.1f, 0.16f, 0.9f};
+        label->drawOnTop = true;
         auto* plus = o->AddComponent<PlusScore>();
         plus->scoreTxt = label;
         o->SetActive(true);
@@ -299,6 +302,9 @@ std::vector<engine::Handle<engine::SpriteRenderer>> BuildBoardSurface(const Scen
     auto surfaceMaterial = std::make_shared<engine::PhysicsMaterial>();
     surfaceMaterial->friction = b.Float("friction", 0.6f);
     surface->GetComponent<engine::BoxCollider>()->SetSharedMaterial(surfaceMaterial);
+    // Nothing lies under the board to be shadowed by it: leaving it out of the shadow map saves filling
+    // most of the map each frame.
+    surface->GetComponent<engine::MeshRenderer>()->castShadows = false;
     for (int side : {-1, 1}) {
         Box(side < 0 ? "Border Left" : "Border Right", boardT,
             {side * (size.halfWidth + size.borderWidth * 0.5f), size.borderHeight * 0.5f - thickness * 0.5f, midZ},

@@ -1,8 +1,10 @@
 #pragma once
 // The Gameplay scene on a test harness: loaded, stepped and played through the input surface.
 #include "engine/core/key_value_store.h"
+#include "engine/core/resources.h"
 #include "engine/core/scene.h"
 #include "engine/testing/test_harness.h"
+#include "engine/window/window.h"
 #include "gameplay/cube.h"
 #include "gameplay/gameplay_manager.h"
 #include "gameplay/player.h"
@@ -13,6 +15,19 @@
 #include <vector>
 
 namespace gameplay_test {
+
+// The window the game opens (multisampling, shadow map and adaptive resolution from
+// assets/Datas/Window.json), offscreen.
+inline engine::WindowSettings GameWindowSettings() {
+    engine::WindowSettings settings;
+    settings.surface = engine::WindowSurface::Offscreen;
+    if (auto json = engine::Resources::LoadJson("Datas/Window")) {
+        settings.msaaSamples = json->value("msaaSamples", settings.msaaSamples);
+        settings.shadowMapSize = json->value("shadowMapSize", settings.shadowMapSize);
+        settings.minSceneScale = json->value("minSceneScale", settings.minSceneScale);
+    }
+    return settings;
+}
 
 // A harness with the Gameplay scene registered (at build index 3, after three empty scenes, as the app
 // lists it) and not yet loaded.
@@ -54,6 +69,18 @@ public:
         cube->SetInitialVelocity(velocity);
         Manager().AddCube(cube);
         return cube;
+    }
+    // `count` full-size cubes resting in rows of five from the near end of the board, neighbours different
+    // so nothing merges, then `settleFrames` frames for them to settle (the launcher keeps its cube). The
+    // board of the gameplay frame benchmarks and the pictures compared with the reference images.
+    void FillBoard(int count, int settleFrames = 120) {
+        const int32_t numbers[] = {2, 4, 8, 16, 32, 64, 128, 256};
+        for (int i = 0; i < count; ++i) {
+            const int row = i / 5, lane = i % 5;
+            const int32_t n = numbers[(row * 3 + lane * 5) % 8];
+            Place(n, {-2.0f + static_cast<float>(lane), 0.5f, 3.0f + static_cast<float>(row) * 1.1f});
+        }
+        h.Frames(settleFrames);
     }
     bool OnBoard(const Cube* cube) const {
         for (const auto& c : Manager().Cubes())

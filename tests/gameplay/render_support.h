@@ -20,17 +20,22 @@ inline std::string ShotPath(const std::string& name) {
     return std::string(dir && *dir ? dir : ".") + "/" + name;
 }
 
-// Joins an offscreen window of `width` x `height` pixels; false (printed) where there is no GL.
-inline bool DrawOffscreen(engine::testing::Harness& h, int width = 540, int height = 960) {
-    engine::WindowSettings settings;
+// Joins an offscreen window with these settings; false (printed) where there is no GL.
+inline bool DrawOffscreen(engine::testing::Harness& h, engine::WindowSettings settings) {
     settings.surface = engine::WindowSurface::Offscreen;
-    settings.width = width;
-    settings.height = height;
-    settings.highDpi = false;
     std::string error;
     if (engine::Window::Install(h.GetEngine(), settings, &error)) return true;
     std::printf("no offscreen GL: %s\n", error.c_str());
     return false;
+}
+
+// Joins an offscreen window of `width` x `height` pixels; false (printed) where there is no GL.
+inline bool DrawOffscreen(engine::testing::Harness& h, int width = 540, int height = 960) {
+    engine::WindowSettings settings;
+    settings.width = width;
+    settings.height = height;
+    settings.highDpi = false;
+    return DrawOffscreen(h, settings);
 }
 
 // Runs one frame, captures it and writes it to `file`.

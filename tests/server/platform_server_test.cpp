@@ -147,21 +147,51 @@ TEST(server_api, JoinStoresCoinAndConfigAndAnswersThem) {
     EXPECT_EQ(game.at("coin"), 120.0);
 }
 
-TEST(server_api, LaterJoinReplacesTheConfigAndANullConfigIsKept) {
+TEST(server_api, LaterJoinReplacesTheConfig) {
     TestServer server;
     const std::string token = server.AddPlayer("ada", 100);
     ASSERT_EQ(server.Join(token, json{{"coin", 1}, {"config", kConfig}}).status, 200);
     Answer second = server.Join(token, json{{"coin", 2}, {"config", json{{"a", 1}}}});
     ASSERT_EQ(second.status, 200);
     EXPECT_EQ(second.body.at("result").at("config"), (json{{"a", 1}}));
-    Answer null_config = server.Join(token, json{{"coin", 3}, {"config", nullptr}});
-    ASSERT_EQ(null_config.status, 200);
-    EXPECT_TRUE(Me(server, token).at("user").at("games").at(0).at("config").is_null());
+    EXPECT_EQ(Me(server, token).at("user").at("games").at(0).at("config"), (json{{"a", 1}}));
+}
+
+// The game sends a null config when it has no readable document; a replayed join signed like the game's must not
+// wipe the stored one with that, nor with any other value that is not a document. The balance is still taken.
+TEST(server_api, JoinWithoutADocumentKeepsTheStoredOneAndTakesTheBalance) {
+    TestServer server;
+    const std::string token = server.AddPlayer("ada", 100);
+    ASSERT_EQ(server.Join(token, json{{"coin", 10}, {"config", kConfig}}).status, 200);
+    const json not_documents[] = {nullptr, json::array({1, 2}), "text", 7, false};
+    std::int64_t coin = 10;
+    for (const json& config : not_documents) {
+        ++coin;
+        const std::string body = json{{"coin", coin}, {"config", config}}.dump();
+        const auto headers = server.SignatureHeaders(std::to_string(server.ServerTime()));
+        for (int replay = 0; replay < 2; ++replay) {
+            Answer join = server.Send("POST", "/game/join/twofold", body, token, headers);
+            ASSERT_EQ(join.status, 200) << config.dump() << ": " << join.text;
+            EXPECT_EQ(join.body.at("result").at("config"), kConfig) << config.dump();
+        }
+        json me = Me(server, token);
+        EXPECT_EQ(me.at("user").at("games").at(0).at("config"), kConfig) << config.dump();
+        EXPECT_EQ(me.at("user").at("coin"), std::to_string(coin)) << config.dump();
+    }
+}
+
+TEST(server_api, FirstJoinWithoutADocumentStoresNull) {
+    TestServer server;
+    const std::string token = server.AddPlayer("ada", 100);
+    ASSERT_EQ(server.Join(token, json{{"coin", 3}, {"config", nullptr}}).status, 200);
+    json me = Me(server, token);
+    EXPECT_TRUE(me.at("user").at("games").at(0).at("config").is_null());
+    EXPECT_EQ(me.at("user").at("coin"), "3");
 }
 
 // Every refused join leaves the stored balance and configuration as they were.
 TEST(server_api, RefusedJoinsChangeNothing) {
-    TestServer server([](ServerOptions& o) { o.max_body_bytes = 64 * 1024; });
+    TestServer server([](ServerOptions& o) { o.http.max_body_bytes = 64 * 1024; });
     const std::string token = server.AddPlayer("ada", 100);
     ASSERT_EQ(server.Join(token, json{{"coin", 100}, {"config", kConfig}}).status, 200);
     const std::string good_body = json{{"coin", 999}, {"config", json{{"hacked", true}}}}.dump();
@@ -249,7 +279,9 @@ TEST(server_api, RefreshIssuesANewPairOnce) {
     EXPECT_NE(new_access, token);
     EXPECT_NE(new_refresh, refresh);
     EXPECT_EQ(Me(server, new_access).at("tokens").at("refresh_token"), new_refresh);
-    EXPECT_EQ(Me(server, token).at("success"), true);  // the old access token lives until it expires
+    // The refresh replaced the pair: the old access token is refused at once, everywhere.
+    ExpectRefusal(server.Get("/authenticate/me?1", token), 401, "replaced by a token refresh");
+    ExpectRefusal(server.Send("POST", "/game_item", "{}", token), 401, "replaced by a token refresh");
     ExpectRefusal(server.Get("/authenticate/refresh", refresh), 401, "already been used");
     ExpectRefusal(server.Get("/authenticate/refresh", token), 401, "unknown refresh token");
     ExpectRefusal(server.Get("/authenticate/refresh"), 401, "missing bearer token");
@@ -273,6 +305,50 @@ TEST(server_api, UpdateCreditsAndDebitsTheBalance) {
     ExpectRefusal(server.Send("PUT", "/game/update/twofold", R"({"coin":5,"type":7})", token), 400, "\"type\"");
     ExpectRefusal(server.Send("PUT", "/game/update/twofold", R"({"coin":5,"type":1})", ""), 401, "missing bearer");
     EXPECT_EQ(Me(server, token).at("user").at("coin"), "95");
+}
+
+// Credits need only a bearer token, so each player may be credited at most the daily cap per server day; the
+// default leaves room for real play and many of the debug menu's 2000-coin credits.
+TEST(server_api, CreditsStopAtTheDailyCapUntilTheNextServerDay) {
+    TestServer server([](ServerOptions& o) { o.daily_credit_cap = 2500; });
+    const std::string ada = server.AddPlayer("ada", 0), bob = server.AddPlayer("bob", 0);
+    ASSERT_EQ(server.Join(ada, json{{"coin", 0}, {"config", kConfig}}).status, 200);
+    ASSERT_EQ(server.Join(bob, json{{"coin", 0}, {"config", kConfig}}).status, 200);
+    ASSERT_EQ(server.Send("POST", "/dev/clock", R"({"offset":0})").status, 200);
+    // Far from midnight so that the requests below fall on one server day.
+    const std::int64_t now = server.ServerTime(), noon = now - now % 86400 + 43200;
+    ASSERT_EQ(server.Send("POST", "/dev/clock", json{{"offset", noon - now}}.dump()).status, 200);
+
+    auto credit = [&](const std::string& token, int coin) {
+        return server.Send("PUT", "/game/update/twofold", json{{"coin", coin}, {"type", 1}}.dump(), token);
+    };
+    EXPECT_EQ(credit(ada, 2000).status, 200);
+    EXPECT_EQ(credit(ada, 500).status, 200);  // exactly the cap
+    ExpectRefusal(credit(ada, 1), 429, "daily credit limit of 2500 coins reached (2500 credited today)");
+    EXPECT_EQ(Me(server, ada).at("user").at("coin"), "2500");
+    Answer debit = server.Send("PUT", "/game/update/twofold", R"({"coin":100,"type":2})", ada);
+    EXPECT_EQ(debit.status, 200) << debit.text;  // debits are not capped and do not give credit room back
+    ExpectRefusal(credit(ada, 1), 429, "daily credit limit");
+    EXPECT_EQ(credit(bob, 2500).status, 200);  // the cap is per player
+
+    ASSERT_EQ(server.Send("POST", "/dev/clock", R"({"advance":86400})").status, 200);
+    Answer next_day = credit(ada, 2500);
+    EXPECT_EQ(next_day.status, 200) << next_day.text;
+    EXPECT_EQ(next_day.body.at("result").at("coin"), "4900");
+}
+
+TEST(server_api, TheDefaultDailyCapAllowsFiftyDebugCredits) {
+    TestServer server;
+    const std::string token = server.AddPlayer("ada", 0);
+    ASSERT_EQ(server.Join(token, json{{"coin", 0}, {"config", kConfig}}).status, 200);
+    const std::int64_t now = server.ServerTime(), noon = now - now % 86400 + 43200;
+    ASSERT_EQ(server.Send("POST", "/dev/clock", json{{"offset", noon - now}}.dump()).status, 200);
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_EQ(server.Send("PUT", "/game/update/twofold", R"({"coin":2000,"type":1})", token).status, 200) << i;
+    }
+    ExpectRefusal(server.Send("PUT", "/game/update/twofold", R"({"coin":2000,"type":1})", token), 429,
+                  "daily credit limit of 100000 coins");
+    EXPECT_EQ(Me(server, token).at("user").at("coin"), "100000");
 }
 
 TEST(server_api, GameItemsArePagedSortedAndFiltered) {

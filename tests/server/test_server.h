@@ -6,9 +6,11 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace twofold_server::testing {
@@ -52,5 +54,31 @@ private:
 };
 
 Answer ToAnswer(const httplib::Result& result);
+
+// A plain TCP connection to a local port, for requests no HTTP client library would send.
+class RawConnection {
+public:
+    explicit RawConnection(int port);  // throws std::runtime_error when it cannot connect
+    ~RawConnection();
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    // False once the peer has closed or reset the connection.
+    bool Send(std::string_view bytes);
+    // Everything that arrives until the peer closes, `max_wait` passes, or one whole answer (headers and its
+    // Content-Length of body) has arrived; "" when nothing came.
+    std::string ReadAnswer(std::chrono::milliseconds max_wait = std::chrono::seconds(10));
+    // True when the peer closes (or resets) the connection within `max_wait`; bytes that arrive meanwhile are dropped.
+    bool ClosedWithin(std::chrono::milliseconds max_wait);
+
+private:
+    int fd_ = -1;
+};
+
+// The status and JSON body of a raw answer text; status 0 when it is not an HTTP answer.
+Answer ParseRawAnswer(const std::string& text);
+
+// One request on a fresh connection: the answer, or status 0 when the connection closed without one.
+Answer RawExchange(int port, std::string_view request);
 
 }  // namespace twofold_server::testing

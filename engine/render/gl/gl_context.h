@@ -24,6 +24,7 @@ public:
     bool Build(const char* name, const char* vertexSource, const char* fragmentSource, bool gles, std::string& error);
     ~Program();
     void Use() const { glUseProgram(id); }
+    // `uniform` is a string literal: locations are cached by its address (no string built per call).
     GLint Location(const char* uniform);
     void Set(const char* uniform, int v) { glUniform1i(Location(uniform), v); }
     void Set(const char* uniform, float v) { glUniform1f(Location(uniform), v); }
@@ -35,7 +36,7 @@ public:
 
 private:
     GLuint id = 0;
-    std::unordered_map<std::string, GLint> locations;
+    std::unordered_map<const char*, GLint> locations;
 };
 
 struct GpuMesh {

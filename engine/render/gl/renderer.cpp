@@ -25,6 +25,7 @@ namespace engine {
 std::unique_ptr<Renderer> Renderer::Create(const RendererSettings& settings, std::string* error) {
     auto impl = std::make_unique<Impl>();
     impl->settings = settings;
+    impl->resolution = AdaptiveResolution(settings.minSceneScale, settings.frameBudgetSeconds);
     std::string why;
     if (!impl->Init(why)) {
         Log::Error("Renderer: {}", why);
@@ -80,6 +81,13 @@ bool Renderer::Impl::Init(std::string& error) {
 }
 
 void Renderer::Impl::Release() {
+    shadowMapCurrent = false;
+    if (previousFrame) glDeleteSync(previousFrame);
+    previousFrame = nullptr;
+    if (scaledFbo) glDeleteFramebuffers(1, &scaledFbo);
+    if (scaledColor) glDeleteRenderbuffers(1, &scaledColor);
+    if (scaledDepth) glDeleteRenderbuffers(1, &scaledDepth);
+    scaledFbo = scaledColor = scaledDepth = 0;
     if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
     if (sceneColor) glDeleteRenderbuffers(1, &sceneColor);
     if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
@@ -114,24 +122,33 @@ void Renderer::Impl::Gather() {
     }
 }
 
+namespace {
+// A framebuffer with an RGBA8 colour and a 24-bit depth renderbuffer of `samples` samples (0: plain),
+// made on first use and given new storage after; true when it is complete.
+bool MakeTarget(GLuint& fbo, GLuint& color, GLuint& depth, int width, int height, int samples) {
+    if (!fbo) {
+        glGenFramebuffers(1, &fbo);
+        glGenRenderbuffers(1, &color);
+        glGenRenderbuffers(1, &depth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return complete;
+}
+}  // namespace
+
 bool Renderer::Impl::EnsureSceneTarget(int width, int height) {
     const int samples = msaaFailed ? 0 : settings.msaaSamples;
     if (samples <= 1) return false;
     if (sceneFbo && sceneWidth == width && sceneHeight == height && sceneSamples == samples) return true;
-    if (!sceneFbo) {
-        glGenFramebuffers(1, &sceneFbo);
-        glGenRenderbuffers(1, &sceneColor);
-        glGenRenderbuffers(1, &sceneDepth);
-    }
-    glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const bool complete = MakeTarget(sceneFbo, sceneColor, sceneDepth, width, height, samples);
     if (!complete) {
         Log::Warning("Renderer: {}x multisampling is not available; drawing without it", samples);
         msaaFailed = true;
@@ -175,19 +192,59 @@ void Renderer::Impl::ResolveScene(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void Renderer::Impl::WaitForPreviousFrame() {
+    if (!previousFrame) return;
+    // A bound for a lost context or a stuck driver; a frame never takes this long otherwise.
+    constexpr GLuint64 kTimeoutNs = 500'000'000;
+    glClientWaitSync(previousFrame, GL_SYNC_FLUSH_COMMANDS_BIT, kTimeoutNs);
+    glDeleteSync(previousFrame);
+    previousFrame = nullptr;
+}
+
+void Renderer::NoteFrameSeconds(double busySeconds) { impl->resolution.Next(busySeconds); }
+
+bool Renderer::Impl::EnsureScaledTarget(int width, int height) {
+    if (scaledFbo && scaledWidth == width && scaledHeight == height) return true;
+    const bool complete = MakeTarget(scaledFbo, scaledColor, scaledDepth, width, height, 0);
+    if (!complete) {
+        Log::Warning("Renderer: no lower-resolution scene target; drawing at full resolution");
+        resolution = AdaptiveResolution(1.0f, 0.0);
+        return false;
+    }
+    scaledWidth = width, scaledHeight = height;
+    return true;
+}
+
+void Renderer::Impl::StretchScene(int fromWidth, int fromHeight, int width, int height) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scaledFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, fromWidth, fromHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 void Renderer::Render(Vec2 drawableSize) {
     Impl& r = *impl;
+    r.WaitForPreviousFrame();
     const int width = std::max(1, static_cast<int>(drawableSize.x));
     const int height = std::max(1, static_cast<int>(drawableSize.y));
     r.stats = RenderStats{};
     r.Gather();
 
-    const bool msaa = r.EnsureSceneTarget(width, height);
+    const float scale = r.resolution.Scale();
+    const int sceneWidth = std::max(1, static_cast<int>(static_cast<float>(width) * scale + 0.5f));
+    const int sceneHeight = std::max(1, static_cast<int>(static_cast<float>(height) * scale + 0.5f));
+    const bool scaled = scale < 1.0f && r.EnsureScaledTarget(sceneWidth, sceneHeight);
+    const bool msaa = !scaled && r.EnsureSceneTarget(width, height);
+    r.stats.sceneScale = scaled ? scale : 1.0f;
     if (r.frame.camera) r.RenderShadowMap();
-    glBindFramebuffer(GL_FRAMEBUFFER, msaa ? r.sceneFbo : 0);
-    glViewport(0, 0, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, scaled ? r.scaledFbo : msaa ? r.sceneFbo : 0);
+    glViewport(0, 0, scaled ? sceneWidth : width, scaled ? sceneHeight : height);
     r.RenderScene(width, height);
-    if (msaa) r.ResolveScene(width, height);
+    if (scaled)
+        r.StretchScene(sceneWidth, sceneHeight, width, height);
+    else if (msaa)
+        r.ResolveScene(width, height);
+    glViewport(0, 0, width, height);
     r.RenderUI(width, height);
     UIDrawQueue::Clear();
     r.fonts.EndFrame();
@@ -195,6 +252,7 @@ void Renderer::Render(Vec2 drawableSize) {
 
     const int64_t frameNumber = Engine::Exists() ? Time::FrameCount() : 0;
     if (Screenshot::Wanted(frameNumber)) Screenshot::Deliver(frameNumber, ReadFrame(drawableSize));
+    r.previousFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 Image Renderer::ReadFrame(Vec2 drawableSize) const {

@@ -1,5 +1,6 @@
 #pragma once
 // The renderer's state, shared by its passes (scene_pass.cpp, ui_pass.cpp). Private to engine/render.
+#include "engine/render/adaptive_resolution.h"
 #include "engine/render/gl/font_cache.h"
 #include "engine/render/gl/gl_context.h"
 #include "engine/render/renderer.h"
@@ -36,9 +37,27 @@ struct Renderer::Impl {
     int resolveWidth = 0, resolveHeight = 0;
     bool resolveInTwoSteps = false;
 
+    // Adaptive resolution: below full scale the scene is drawn into this target, then stretched over
+    // the default framebuffer (without multisampling: it only comes into play when frames run late).
+    GLuint scaledFbo = 0, scaledColor = 0, scaledDepth = 0;
+    int scaledWidth = 0, scaledHeight = 0;
+    AdaptiveResolution resolution{1.0f, 0.0};
+    // The fence after the last frame's commands: the next frame waits for it.
+    GLsync previousFrame = nullptr;
+
     GLuint shadowFbo = 0, shadowTexture = 0;
     Mat4 lightViewProj{1.0f};
     bool shadowsReady = false;
+    // What the shadow map holds: drawn from these casters under this light view.
+    struct ShadowCaster {
+        const Mesh* mesh;
+        uint64_t version;
+        Mat4 model;
+        bool operator==(const ShadowCaster&) const = default;
+    };
+    std::vector<ShadowCaster> shadowMapCasters;
+    Mat4 shadowMapViewProj{1.0f};
+    bool shadowMapCurrent = false;
 
     RenderStats stats;
 
@@ -53,13 +72,39 @@ struct Renderer::Impl {
         std::vector<TrailRenderer*> trails;
     } frame;
 
+    // What every 3D step needs of the camera.
+    struct SceneView {
+        Mat4 viewProj{1.0f};
+        Vec3 cameraPos{0};
+        Vec3 right{1, 0, 0}, up{0, 1, 0};  // the camera's axes in the world, for billboards
+    };
+    // World labels lie on surfaces (depth-tested) or float over everything (drawn last, no depth test).
+    enum class LabelLayer { OnSurfaces, OnTop };
+
     bool Init(std::string& error);
     void Release();
     void Gather();
     bool EnsureSceneTarget(int width, int height);
+    void WaitForPreviousFrame();
+    bool EnsureScaledTarget(int width, int height);
+    void StretchScene(int fromWidth, int fromHeight, int width, int height);
     void ResolveScene(int width, int height);
     void RenderShadowMap();
+    // The 3D scene into the bound target: the steps below, in this order.
     void RenderScene(int width, int height);
+    void ClearSceneTarget();
+    static SceneView ViewOf(const Camera& camera);
+    void UseLit(const SceneView& view);
+    // Draws the opaque meshes and returns the transparent ones for the blended step.
+    std::vector<MeshRenderer*> DrawOpaqueMeshes(const SceneView& view);
+    void DrawCubeParticles();
+    void DrawSky(const Camera& camera);
+    void UseSprite(const SceneView& view);
+    void DrawLabels(const SceneView& view, LabelLayer layer);
+    void DrawBlended(const SceneView& view, const std::vector<MeshRenderer*>& blendedMeshes);
+    void DrawSprite(const SceneView& view, const SpriteRenderer& sprite);
+    void DrawBillboardParticles(const SceneView& view);
+    void DrawTrails(const SceneView& view);
     void RenderUI(int width, int height);
 };
 

@@ -16,6 +16,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <map>
 
@@ -123,6 +124,18 @@ void Renderer::Impl::RenderShadowMap() {
         glm::orthoLH_NO(lo.x - margin, hi.x + margin, lo.y - margin, hi.y + margin, lo.z - margin, hi.z + margin);
     lightViewProj = projection * lightView;
 
+    // The map is drawn again only when a caster, its mesh or the light's view changed: a settled board
+    // keeps last frame's map.
+    std::vector<ShadowCaster> casters;
+    for (MeshRenderer* m : frame.meshes) {
+        if (!m->castShadows || m->SharedMaterial()->Kind() != ShaderKind::Lit || m->SharedMaterial()->IsTransparent()) continue;
+        casters.push_back({m->GetMesh().get(), m->GetMesh()->Version(), m->GetTransform().LocalToWorld()});
+    }
+    if (shadowMapCurrent && lightViewProj == shadowMapViewProj && casters == shadowMapCasters) return;
+    shadowMapCasters = std::move(casters);
+    shadowMapViewProj = lightViewProj;
+    shadowMapCurrent = true;
+
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glViewport(0, 0, settings.shadowMapSize, settings.shadowMapSize);
     glEnable(GL_DEPTH_TEST);
@@ -146,43 +159,56 @@ void Renderer::Impl::RenderShadowMap() {
     glBindVertexArray(0);
 }
 
-void Renderer::Impl::RenderScene(int width, int height) {
-    Camera* camera = frame.camera;
+void Renderer::Impl::RenderScene(int /*width*/, int /*height*/) {
+    ClearSceneTarget();
+    if (!frame.camera) return;
+    const SceneView view = ViewOf(*frame.camera);
+    const std::vector<MeshRenderer*> blended = DrawOpaqueMeshes(view);
+    DrawCubeParticles();
+    DrawSky(*frame.camera);
+    DrawLabels(view, LabelLayer::OnSurfaces);
+    DrawBlended(view, blended);
+    DrawBillboardParticles(view);
+    DrawTrails(view);
+    DrawLabels(view, LabelLayer::OnTop);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+void Renderer::Impl::ClearSceneTarget() {
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(0.1f, 0.1f, 0.12f, 1);
     glClearDepthf(1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!camera) return;
+}
 
-    // Sky.
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    sky.Use();
-    sky.Set("uTop", camera->SkyTop());
-    sky.Set("uBottom", camera->SkyBottom());
-    glBindVertexArray(emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats.drawCalls;
+Renderer::Impl::SceneView Renderer::Impl::ViewOf(const Camera& camera) {
+    SceneView v;
+    v.viewProj = camera.ViewProjectionMatrix();
+    v.cameraPos = camera.GetTransform().Position();
+    const Mat4 view = camera.ViewMatrix();
+    v.right = {view[0][0], view[1][0], view[2][0]};
+    v.up = {view[0][1], view[1][1], view[2][1]};
+    return v;
+}
 
-    const Mat4 viewProj = camera->ViewProjectionMatrix();
-    const Vec3 cameraPos = camera->GetTransform().Position();
+void Renderer::Impl::UseLit(const SceneView& view) {
     const LightParams light = ParamsOf(frame.light);
-
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     lit.Use();
-    lit.Set("uViewProj", viewProj);
+    lit.Set("uViewProj", view.viewProj);
     lit.Set("uLightViewProj", lightViewProj);
     lit.Set("uLightDir", light.direction);
     lit.Set("uLightColor", Vec3(light.color.r, light.color.g, light.color.b) * light.intensity);
     lit.Set("uAmbientSky", Vec3(light.ambientSky.r, light.ambientSky.g, light.ambientSky.b));
     lit.Set("uAmbientGround", Vec3(light.ambientGround.r, light.ambientGround.g, light.ambientGround.b));
-    lit.Set("uCameraPos", cameraPos);
+    lit.Set("uCameraPos", view.cameraPos);
     const bool shadowsOn = shadowsReady && light.shadows != LightShadows::None && lightViewProj != Mat4(1.0f);
     lit.Set("uShadows", shadowsOn ? (light.shadows == LightShadows::Soft ? 2 : 1) : 0);
     lit.Set("uShadowStrength", light.shadowStrength);
@@ -192,22 +218,44 @@ void Renderer::Impl::RenderScene(int width, int height) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
     glActiveTexture(GL_TEXTURE0);
+}
 
-    // Opaque meshes.
+std::vector<MeshRenderer*> Renderer::Impl::DrawOpaqueMeshes(const SceneView& view) {
+    UseLit(view);
+    // Nearest first, so the depth test rejects what lies behind before it is shaded. Sorted by the far
+    // side of each mesh's bounding sphere: the board and walls, large and under everything, come last.
+    std::vector<std::pair<float, MeshRenderer*>> opaque;
     std::vector<MeshRenderer*> blended;
     for (MeshRenderer* m : frame.meshes) {
-        const Material& material = *m->SharedMaterial();
-        if (material.IsTransparent()) {
+        if (m->SharedMaterial()->IsTransparent()) {
             blended.push_back(m);
             continue;
         }
-        SetMaterial(lit, material, textures);
+        const Mat4 model = m->GetTransform().LocalToWorld();
+        const Mesh& mesh = *m->GetMesh();
+        const Vec3 centre = Vec3(model * Vec4((mesh.BoundsMin() + mesh.BoundsMax()) * 0.5f, 1.0f));
+        const Vec3 scale = m->GetTransform().LossyScale();
+        const float radius = glm::length((mesh.BoundsMax() - mesh.BoundsMin()) * 0.5f) *
+                             std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+        opaque.emplace_back(glm::distance(view.cameraPos, centre) + radius, m);
+    }
+    std::stable_sort(opaque.begin(), opaque.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const Material* current = nullptr;
+    for (const auto& [key, m] : opaque) {
+        if (m->SharedMaterial().get() != current) {
+            current = m->SharedMaterial().get();
+            SetMaterial(lit, *current, textures);
+        }
         lit.Set("uReceiveShadows", m->receiveShadows ? 1 : 0);
         DrawMesh(lit, meshes, m->GetMesh(), m->GetTransform().LocalToWorld());
         ++stats.drawCalls;
         ++stats.meshes;
     }
-    // Cube particles: small lit cubes that shrink away.
+    return blended;
+}
+
+void Renderer::Impl::DrawCubeParticles() {
+    // Small lit cubes that shrink away; the lit program is still in use.
     for (ParticleSystem* ps : frame.particles) {
         if (ps->renderMode != ParticleRenderMode::Cube) continue;
         lit.Set("uMode", 0);
@@ -229,21 +277,49 @@ void Renderer::Impl::RenderScene(int width, int height) {
             ++stats.particles;
         }
     }
+}
 
-    // World labels, batched by text texture. Flat quads draw both sides; depth hides those facing away.
+void Renderer::Impl::DrawSky(const Camera& camera) {
+    // After the opaque meshes, at the far plane: only the pixels nothing covers are shaded.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    sky.Use();
+    sky.Set("uTop", camera.SkyTop());
+    sky.Set("uBottom", camera.SkyBottom());
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+}
+
+void Renderer::Impl::UseSprite(const SceneView& view) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(-1.0f, -2.0f);
     sprite.Use();
-    sprite.Set("uViewProj", viewProj);
+    sprite.Set("uViewProj", view.viewProj);
     sprite.Set("uTexture", 0);
     sprite.Set("uFill", 0);
     sprite.Set("uCorner", 0.0f);
-    std::map<GLuint, std::vector<gl::DynamicVertex>> labelBatches;
+}
+
+void Renderer::Impl::DrawLabels(const SceneView& view, LabelLayer layer) {
+    // Batched by text texture. Flat quads draw both sides; on surfaces depth hides those facing away,
+    // and a small offset keeps them in front of the face they lie on.
+    const bool onTop = layer == LabelLayer::OnTop;
+    UseSprite(view);
+    if (onTop) {
+        glDisable(GL_DEPTH_TEST);
+    } else {
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.0f, -2.0f);
+    }
+    std::map<GLuint, std::vector<gl::DynamicVertex>> batches;
     for (TextLabel3D* label : frame.labels) {
+        if (label->drawOnTop != onTop) continue;
         const gl::FontCache::Text* text = fonts.Get(label->font, kLabelPixels, label->text, true);
         if (!text || text->height <= 0) continue;
         float h = label->fontSize;
@@ -255,19 +331,36 @@ void Renderer::Impl::RenderScene(int width, int height) {
         const float x0 = label->align == TextAlign::Left ? 0 : label->align == TextAlign::Right ? -w : -w / 2;
         const float y0 = label->valign == TextVAlign::Bottom ? 0 : label->valign == TextVAlign::Top ? -h : -h / 2;
         const Mat4 m = label->GetTransform().LocalToWorld();
-        const Vec3 corners[4] = {Vec3(m * Vec4(x0, y0, 0, 1)), Vec3(m * Vec4(x0 + w, y0, 0, 1)),
-                                 Vec3(m * Vec4(x0 + w, y0 + h, 0, 1)), Vec3(m * Vec4(x0, y0 + h, 0, 1))};
-        gl::AppendQuad(labelBatches[text->texture], corners, label->color);
+        std::vector<gl::DynamicVertex>& batch = batches[text->texture];
+        auto quad = [&](float dx, float dy, const Color& color) {
+            const Vec3 corners[4] = {Vec3(m * Vec4(x0 + dx, y0 + dy, 0, 1)), Vec3(m * Vec4(x0 + w + dx, y0 + dy, 0, 1)),
+                                     Vec3(m * Vec4(x0 + w + dx, y0 + h + dy, 0, 1)), Vec3(m * Vec4(x0 + dx, y0 + h + dy, 0, 1))};
+            gl::AppendQuad(batch, corners, color);
+        };
+        if (label->outline.a > 0) {
+            // The text repeated around itself in the outline colour: an edge that reads on any background.
+            const float r = h * 0.06f;
+            Color edge = label->outline;
+            edge.a *= label->color.a;
+            for (int i = 0; i < 8; ++i) {
+                const float angle = static_cast<float>(i) * 0.7853982f;
+                quad(r * std::cos(angle), r * std::sin(angle), edge);
+            }
+        }
+        quad(0, 0, label->color);
         ++stats.labels;
     }
-    for (auto& [texture, vertices] : labelBatches) {
+    for (auto& [texture, vertices] : batches) {
         glBindTexture(GL_TEXTURE_2D, texture);
         dynamic->Draw(vertices);
         ++stats.drawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glEnable(GL_DEPTH_TEST);
+}
 
-    // Blended things, lower sorting order first, farthest first within an order.
+void Renderer::Impl::DrawBlended(const SceneView& view, const std::vector<MeshRenderer*>& blendedMeshes) {
+    // Lower sorting order first, farthest first within an order.
     struct Blended {
         int order;
         float distance;
@@ -275,15 +368,13 @@ void Renderer::Impl::RenderScene(int width, int height) {
         SpriteRenderer* sprite;
     };
     std::vector<Blended> queue;
-    for (MeshRenderer* m : blended) queue.push_back({0, glm::distance(cameraPos, m->GetTransform().Position()), m, nullptr});
+    for (MeshRenderer* m : blendedMeshes)
+        queue.push_back({0, glm::distance(view.cameraPos, m->GetTransform().Position()), m, nullptr});
     for (SpriteRenderer* s : frame.sprites)
-        queue.push_back({s->sortingOrder, glm::distance(cameraPos, s->GetTransform().Position()), nullptr, s});
+        queue.push_back({s->sortingOrder, glm::distance(view.cameraPos, s->GetTransform().Position()), nullptr, s});
     std::stable_sort(queue.begin(), queue.end(), [](const Blended& a, const Blended& b) {
         return a.order != b.order ? a.order < b.order : a.distance > b.distance;
     });
-    const Mat4 view = camera->ViewMatrix();
-    const Vec3 camRight{view[0][0], view[1][0], view[2][0]};
-    const Vec3 camUp{view[0][1], view[1][1], view[2][1]};
     for (const Blended& b : queue) {
         if (b.mesh) {
             glEnable(GL_CULL_FACE);
@@ -293,34 +384,38 @@ void Renderer::Impl::RenderScene(int width, int height) {
             DrawMesh(lit, meshes, b.mesh->GetMesh(), b.mesh->GetTransform().LocalToWorld());
             ++stats.meshes;
         } else {
-            SpriteRenderer& s = *b.sprite;
-            glDisable(GL_CULL_FACE);
-            sprite.Use();
-            sprite.Set("uFill", static_cast<int>(s.fillMethod));
-            sprite.Set("uFillAmount", std::clamp(s.fillAmount, 0.0f, 1.0f));
-            glBindTexture(GL_TEXTURE_2D, s.sprite.empty() ? textures.White() : textures.Get(s.sprite).id);
-            const Transform& t = s.GetTransform();
-            const Vec2 half = s.size * 0.5f;
-            std::vector<gl::DynamicVertex> quad;
-            if (s.billboard) {
-                const Vec3 c = t.Position();
-                const Vec3 scale = t.LossyScale();
-                const Vec3 r = camRight * half.x * scale.x, u = camUp * half.y * scale.y;
-                const Vec3 corners[4] = {c - r - u, c + r - u, c + r + u, c - r + u};
-                gl::AppendQuad(quad, corners, s.color);
-            } else {
-                const Mat4 m = t.LocalToWorld();
-                const Vec3 corners[4] = {Vec3(m * Vec4(-half.x, -half.y, 0, 1)), Vec3(m * Vec4(half.x, -half.y, 0, 1)),
-                                         Vec3(m * Vec4(half.x, half.y, 0, 1)), Vec3(m * Vec4(-half.x, half.y, 0, 1))};
-                gl::AppendQuad(quad, corners, s.color);
-            }
-            dynamic->Draw(quad);
-            ++stats.sprites;
+            DrawSprite(view, *b.sprite);
         }
         ++stats.drawCalls;
     }
+}
 
-    // Billboard particles and trails.
+void Renderer::Impl::DrawSprite(const SceneView& view, const SpriteRenderer& s) {
+    glDisable(GL_CULL_FACE);
+    sprite.Use();
+    sprite.Set("uFill", static_cast<int>(s.fillMethod));
+    sprite.Set("uFillAmount", std::clamp(s.fillAmount, 0.0f, 1.0f));
+    glBindTexture(GL_TEXTURE_2D, s.sprite.empty() ? textures.White() : textures.Get(s.sprite).id);
+    const Transform& t = s.GetTransform();
+    const Vec2 half = s.size * 0.5f;
+    std::vector<gl::DynamicVertex> quad;
+    if (s.billboard) {
+        const Vec3 c = t.Position();
+        const Vec3 scale = t.LossyScale();
+        const Vec3 r = view.right * half.x * scale.x, u = view.up * half.y * scale.y;
+        const Vec3 corners[4] = {c - r - u, c + r - u, c + r + u, c - r + u};
+        gl::AppendQuad(quad, corners, s.color);
+    } else {
+        const Mat4 m = t.LocalToWorld();
+        const Vec3 corners[4] = {Vec3(m * Vec4(-half.x, -half.y, 0, 1)), Vec3(m * Vec4(half.x, -half.y, 0, 1)),
+                                 Vec3(m * Vec4(half.x, half.y, 0, 1)), Vec3(m * Vec4(-half.x, half.y, 0, 1))};
+        gl::AppendQuad(quad, corners, s.color);
+    }
+    dynamic->Draw(quad);
+    ++stats.sprites;
+}
+
+void Renderer::Impl::DrawBillboardParticles(const SceneView& view) {
     glDisable(GL_CULL_FACE);
     sprite.Use();
     sprite.Set("uFill", 0);
@@ -330,7 +425,7 @@ void Renderer::Impl::RenderScene(int width, int height) {
         vertices.clear();
         for (const Particle& p : ps->Particles()) {
             const float half = ps->SizeOf(p) * 0.5f;
-            const Vec3 r = camRight * half, u = camUp * half;
+            const Vec3 r = view.right * half, u = view.up * half;
             const Vec3 corners[4] = {p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u};
             gl::AppendQuad(vertices, corners, ps->ColorOf(p));
             ++stats.particles;
@@ -339,8 +434,14 @@ void Renderer::Impl::RenderScene(int width, int height) {
         dynamic->Draw(vertices);
         ++stats.drawCalls;
     }
+}
+
+void Renderer::Impl::DrawTrails(const SceneView& view) {
+    // Ribbons facing the camera that narrow and fade with the age of each point; the sprite program
+    // is still in use.
     glBindTexture(GL_TEXTURE_2D, textures.White());
     const double now = Time::Now();
+    std::vector<gl::DynamicVertex> vertices;
     for (TrailRenderer* trail : frame.trails) {
         std::vector<TrailPoint> points = trail->Points();
         const Vec3 head = trail->GetTransform().Position();
@@ -349,9 +450,9 @@ void Renderer::Impl::RenderScene(int width, int height) {
         vertices.clear();
         auto edge = [&](size_t i, Vec3& left, Vec3& right, Color& color) {
             const Vec3 along = points[std::min(i + 1, points.size() - 1)].position - points[i > 0 ? i - 1 : 0].position;
-            const Vec3 toCamera = cameraPos - points[i].position;
+            const Vec3 toCamera = view.cameraPos - points[i].position;
             Vec3 side = glm::cross(along, toCamera);
-            side = glm::length(side) > 1e-6f ? glm::normalize(side) : camRight;
+            side = glm::length(side) > 1e-6f ? glm::normalize(side) : view.right;
             const float age =
                 trail->time > 0 ? std::clamp(static_cast<float>((now - points[i].time) / trail->time), 0.0f, 1.0f) : 1.0f;
             const float width = trail->startWidth + (trail->endWidth - trail->startWidth) * age;
@@ -377,10 +478,6 @@ void Renderer::Impl::RenderScene(int width, int height) {
         dynamic->Draw(vertices);
         ++stats.drawCalls;
     }
-
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    glBindVertexArray(0);
 }
 
 }  // namespace engine

@@ -60,12 +60,13 @@ float ShadowFactor(float ndl) {
     if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
     c.z -= 0.0015 + 0.003 * (1.0 - ndl);
     if (uShadows == 1) return texture(uShadowMap, c);
-    // Nine bilinear comparisons 1.5 texels apart: a soft edge about six texels wide.
-    float sum = 0.0;
-    for (int x = -1; x <= 1; ++x)
-        for (int y = -1; y <= 1; ++y)
-            sum += texture(uShadowMap, vec3(c.xy + vec2(float(x), float(y)) * uShadowTexel * 1.5, c.z));
-    return sum / 9.0;
+    // Four bilinear comparisons (each one a hardware-filtered 2 x 2 compare) either side of the point,
+    // 1/1024 of the map's span away (half a texel of a 512 map, one of a 1024 map; never more than a
+    // texel, so the footprints leave no gap): an edge as soft as nine taps on a 1024 map gave, at less
+    // than half the cost.
+    highp float o = clamp(1.0 / 1024.0, 0.5 * uShadowTexel, uShadowTexel);
+    return 0.25 * (texture(uShadowMap, vec3(c.xy + vec2(-o, -o), c.z)) + texture(uShadowMap, vec3(c.xy + vec2(o, -o), c.z)) +
+                   texture(uShadowMap, vec3(c.xy + vec2(-o, o), c.z)) + texture(uShadowMap, vec3(c.xy + vec2(o, o), c.z)));
 }
 
 void main() {
@@ -83,7 +84,9 @@ void main() {
     vec3 l = -uLightDir;
     float ndl = dot(n, l);
     float wrapped = clamp((ndl + 0.25) / 1.25, 0.0, 1.0);
-    float shadow = (uShadows != 0 && uReceiveShadows == 1) ? ShadowFactor(max(ndl, 0.0)) : 1.0;
+    // Faces turned more than a quarter away from the light get neither light nor highlight: the shadow
+    // there would change nothing.
+    float shadow = (uShadows != 0 && uReceiveShadows == 1 && ndl > -0.25) ? ShadowFactor(max(ndl, 0.0)) : 1.0;
     float lit = mix(1.0 - uShadowStrength, 1.0, shadow);
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec3 v = normalize(uCameraPos - vWorldPos);
@@ -101,9 +104,9 @@ uniform mat4 uLightViewProj;
 void main() { gl_Position = uLightViewProj * uModel * vec4(aPosition, 1.0); }
 )";
 
+// Depth only: no colour output, so the driver can skip shading the map's fragments.
 const char* const kDepthFragment = R"(
-out vec4 fragColor;
-void main() { fragColor = vec4(1.0); }
+void main() {}
 )";
 
 // The sky: a screen-filling triangle shaded from the bottom colour to the top colour.

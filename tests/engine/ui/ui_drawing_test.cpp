@@ -162,5 +162,14 @@ TEST_F(UIDrawingTest, EmptyTextAndZeroFillDrawNothing) {
     EXPECT_TRUE(UIDrawQueue::Get().commands.empty());
 }
 
+TEST(UIDrawingHeadless, AGameThatDrawsNoUIBuildsNoDrawList) {
+    engine::testing::HarnessOptions options;
+    options.drawsUI = false;
+    engine::testing::Harness h(options);
+    Named("Panel", uitest::MakeCanvas()->GetTransform());
+    h.Frame();
+    EXPECT_TRUE(UIDrawQueue::Get().commands.empty());
+}
+
 }  // namespace
 }  // namespace engine

@@ -1,0 +1,114 @@
+// The Gameplay scene as the game builds it, drawn offscreen at 540 x 960 with the game's window
+// settings (assets/Datas/Window.json): a fixed seed, a board filled with settled cubes, the launcher
+// holding its cube. Each frame is timed to the end of drawing (the GPU is waited for), so the figures are
+// whole frames as a device would show them. Counters: frame time median and 99th percentile (ms), CPU
+// time of the whole process per frame (the software rasteriser's threads included) and of the main
+// thread alone (ms). No display is needed. Run on two cores with
+// `LP_NUM_THREADS=2 taskset -c 0,1 gameplay_render_bench`.
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "gameplay/autoplay/autoplayer.h"
+#include "tests/gameplay/gameplay_test_support.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+double CpuSeconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Frame times and CPU per frame of a run, as counters.
+class FrameFigures {
+public:
+    FrameFigures() : process0(CpuSeconds(CLOCK_PROCESS_CPUTIME_ID)), thread0(CpuSeconds(CLOCK_THREAD_CPUTIME_ID)) {}
+    void Add(double milliseconds) { frames.push_back(milliseconds); }
+    void Report(benchmark::State& state) {
+        const double n = static_cast<double>(frames.size());
+        state.counters["cpu_ms"] = (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process0) * 1e3 / n;
+        state.counters["main_cpu_ms"] = (CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - thread0) * 1e3 / n;
+        std::sort(frames.begin(), frames.end());
+        state.counters["median_ms"] = frames[frames.size() / 2];
+        state.counters["p99_ms"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];
+        state.counters["budget_ratio"] = frames[frames.size() / 2] / (1000.0 / 60.0);
+    }
+
+private:
+    std::vector<double> frames;
+    double process0, thread0;
+};
+
+using Clock = std::chrono::steady_clock;
+double Milliseconds(Clock::time_point since) { return std::chrono::duration<double, std::milli>(Clock::now() - since).count(); }
+
+// Arguments: the number of cubes on the board; 1 to let the adaptive resolution of the game's settings
+// work (else the scene is always drawn at full resolution, the look of the reference images).
+// Without adaptive resolution each frame is timed to the end of its drawing (the GPU is waited for);
+// with it, frames run as in the game (each waits for the previous one's drawing) and are timed start
+// to start.
+void BM_GameplayRenderFrame(benchmark::State& state) {
+    gameplay_test::SceneHarness s;
+    s.Load();
+    s.FillBoard(static_cast<int>(state.range(0)));  // settled headless: faster
+    const bool adaptive = state.range(1) != 0;
+    engine::WindowSettings settings = gameplay_test::GameWindowSettings();
+    if (!adaptive) settings.minSceneScale = 1;
+    std::string error;
+    if (!engine::Window::Install(s.h.GetEngine(), settings, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    s.h.Frames(adaptive ? 120 : 3);  // uploads happen once; the adaptive resolution finds its level
+    engine::Window::Finish();
+    FrameFigures figures;
+    auto last = Clock::now();
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        s.h.Frame();
+        if (adaptive) {
+            figures.Add(Milliseconds(last));
+            last = Clock::now();
+        } else {
+            engine::Window::Finish();
+            figures.Add(Milliseconds(start));
+        }
+    }
+    figures.Report(state);
+    state.counters["cubes"] = static_cast<double>(s.Manager().Cubes().size());
+}
+BENCHMARK(BM_GameplayRenderFrame)->Args({40, 0})->Args({5, 0})->Args({40, 1})->Iterations(400)->Unit(benchmark::kMillisecond);
+
+// The built-in player for 60 s of game time (3600 frames) drawn as the game draws them, adaptive
+// resolution on: the frame times a player would see.
+void BM_GameplayAutoplayRender(benchmark::State& state) {
+    gameplay_test::SceneHarness s;
+    s.Load();
+    std::string error;
+    if (!engine::Window::Install(s.h.GetEngine(), gameplay_test::GameWindowSettings(), &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    engine::GameObject::Create("Autoplayer")->AddComponent<Autoplayer>();
+    s.h.Frames(60);  // the first second: uploads and the first cube
+    FrameFigures figures;
+    for (auto _ : state) {
+        auto last = Clock::now();
+        for (int i = 0; i < 3600; ++i) {
+            s.h.Frame();
+            figures.Add(Milliseconds(last));
+            last = Clock::now();
+        }
+    }
+    figures.Report(state);
+    state.counters["launches"] = static_cast<double>(engine::FindAnyComponent<Autoplayer>()->Launches());
+}
+BENCHMARK(BM_GameplayAutoplayRender)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

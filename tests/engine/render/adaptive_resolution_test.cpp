@@ -1,0 +1,46 @@
+// The adaptive 3D resolution steps down while frames run late, back up when there is room, and never
+// leaves [minimum, 1].
+#include "engine/render/adaptive_resolution.h"
+
+#include <gtest/gtest.h>
+
+using engine::AdaptiveResolution;
+
+namespace {
+constexpr double kBudget = 1.0 / 60.0;
+
+float Frames(AdaptiveResolution& r, double seconds, int frames) {
+    for (int i = 0; i < frames; ++i) r.Next(seconds);
+    return r.Scale();
+}
+}  // namespace
+
+TEST(AdaptiveResolution, FramesWithinTheBudgetStayAtFullResolution) {
+    AdaptiveResolution r(0.6f, kBudget);
+    EXPECT_FLOAT_EQ(Frames(r, kBudget * 0.8, 600), 1.0f);
+}
+
+TEST(AdaptiveResolution, LateFramesStepDownToTheMinimumAndNoFurther) {
+    AdaptiveResolution r(0.6f, kBudget);
+    EXPECT_FLOAT_EQ(Frames(r, kBudget * 2, 20), 0.9f);  // one step after the first stretch
+    EXPECT_FLOAT_EQ(Frames(r, kBudget * 2, 600), 0.6f);
+}
+
+TEST(AdaptiveResolution, RoomToSpareClimbsBackToFullResolution) {
+    AdaptiveResolution r(0.5f, kBudget);
+    Frames(r, kBudget * 3, 600);
+    ASSERT_FLOAT_EQ(r.Scale(), 0.5f);
+    EXPECT_FLOAT_EQ(Frames(r, kBudget * 0.3, 2000), 1.0f);
+}
+
+TEST(AdaptiveResolution, ASingleSlowFrameAmongFastOnesChangesNothing) {
+    AdaptiveResolution r(0.6f, kBudget);
+    Frames(r, kBudget * 0.7, 100);
+    r.Next(kBudget * 3);
+    EXPECT_FLOAT_EQ(Frames(r, kBudget * 0.7, 100), 1.0f);
+}
+
+TEST(AdaptiveResolution, AMinimumOfOneKeepsFullResolutionHoweverLate) {
+    AdaptiveResolution r(1.0f, kBudget);
+    EXPECT_FLOAT_EQ(Frames(r, kBudget * 5, 600), 1.0f);
+}
