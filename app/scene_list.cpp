@@ -13,6 +13,7 @@
 #include "progress/online/first_data_checker.h"
 #include "screens/popup_templates.h"
 #include "sdk/login/login_scene.h"
+#include "services/widgets/ui_particles.h"
 
 namespace {
 StartOptions startOptions;
@@ -35,6 +36,8 @@ const StartOptions& CurrentStartOptions() { return startOptions; }
 bool RegisterGame(const StartOptions& options) {
     startOptions = options;
     PopupTemplates::Register();
+    // Coins that fly to the coin indicator: UIParticles::Instance()->SpawnParticle("Particles/Coin", ...).
+    UIParticles::RegisterTemplate("Particles/Coin", "Datas/CoinParticle");
     engine::SceneManager::Register("Login", BuildLogin);
     engine::SceneManager::Register("Init", [](engine::Scene& s) { BuildInitScene(s, startOptions.scene); });
     engine::SceneManager::Register("Menu", BuildMenuScene);

@@ -29,8 +29,8 @@ namespace {
 struct EmojiMeterLook {
     Vec2 meterPosition{0, 120}, meterSize{500, 260}, emojiSize{190, 190}, centerPos{0, 0}, rightPos{140, 0};
     Color messageColor{1, 1, 1, 1}, panelColor{0.1f, 0.12f, 0.24f, 0.55f}, particleColor = Color::FromHex(0xFFD54A);
-    float messageFontSize = 40;
-    std::string idleMessage = "How did it go?";  // shown until the first reaction, so the meter is not empty
+    float messageFontSize = 32;
+    std::string idleMessage = "Pick a mood";  // shown until the first reaction, so the meter is not empty
 };
 
 // The lists and the look from "Datas/EmojiMeter"; wrong values are logged and keep their defaults.

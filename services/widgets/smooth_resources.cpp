@@ -18,7 +18,7 @@ void SmoothResources::TestMethodDec() { ChangeValue(realValue - 500); }
 
 void SmoothResources::SetValueToShow(int value) {
     valueToShow = value;
-    if (engine::Text* label = TextBox.Get()) label->text = Format(value, NumberOfZeros);
+    if (engine::Text* label = TextBox.Get()) label->text = formatter ? formatter(value) : Format(value, NumberOfZeros);
 }
 
 std::string SmoothResources::Format(int value, int digits) {

@@ -13,6 +13,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -49,6 +50,9 @@ public:
     int Iterations = 10;  // steps per roll; values below 1 count as 1
     int NumberOfZeros = 0;
     engine::Handle<engine::Text> TextBox;
+    // How a value reads on the label; empty: Format(value, NumberOfZeros). The coin indicators set their
+    // compact "k"/"m" form here.
+    std::function<std::string(int)> formatter;
 
     void OnUpdate() override;
 

@@ -98,6 +98,15 @@ TEST_F(SmoothResourcesTest, TestButtonsAddAndTakeFiveHundred) {
     EXPECT_EQ(label->text, "500");
 }
 
+TEST_F(SmoothResourcesTest, AFormatterGivesTheLabelItsOwnForm) {
+    SmoothResources* counter = AddCounter(1, 0.01f);
+    counter->NumberOfZeros = 5;
+    counter->formatter = [](int value) { return std::to_string(value / 1000) + "k"; };
+    counter->ChangeValue(12000);
+    h.Frames(3);
+    EXPECT_EQ(label->text, "12k");
+}
+
 TEST(SmoothResourcesFormat, PadsWithZerosAfterTheSign) {
     const struct {
         int value, digits;

@@ -7,7 +7,9 @@
 #include "engine/core/transform.h"
 #include "engine/testing/test_harness.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_factory.h"
+#include "services/widgets/smooth_resources.h"
 #include "services/widgets/ui_particle_object.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +106,30 @@ TEST_F(UIParticlesTest, AnUnknownTemplateOrAMissingEndStartsNothing) {
     EXPECT_FALSE(particles->SpawnParticle("Particles/Coin", 3, from, nullptr));
     h.Seconds(2);
     EXPECT_EQ(reaches.count, 0);
+}
+
+// The way the screens use the two together: coins fly to the indicator, and its counter rolls to the new
+// total when they land.
+struct CoinsLanded {
+    SmoothResources* counter = nullptr;
+    int total = 0;
+    void Land() { counter->ChangeValue(total); }
+};
+
+TEST_F(UIParticlesTest, TheIndicatorsCounterRollsWhenTheCoinsLand) {
+    auto* counter = to->Owner().AddComponent<SmoothResources>();
+    counter->TextBox = engine::UIFactory::Label("Count", &to->GetTransform(), engine::UIPlacement::Stretch(), "", 24)
+                           ->GetComponent<engine::Text>();
+    counter->Iterations = 4;
+    counter->SetValueToShow(100);
+    counter->SetRealValue(100);
+    CoinsLanded landed{counter, 140};
+    particles->OnParticleReach.Add(engine::Callback<>::Bind(&landed, &CoinsLanded::Land));
+    particles->SpawnParticle("Particles/Coin", 6, from, to);
+    h.Seconds(0.5f);
+    EXPECT_EQ(counter->TextBox->text, "100");  // still in flight
+    h.Seconds(1.5f);
+    EXPECT_EQ(counter->TextBox->text, "140");
 }
 
 TEST_F(UIParticlesTest, TheNewestComponentIsTheInstance) {
