@@ -1,8 +1,10 @@
 #include "app/scene_list.h"
 
+#include "app/scenes/emoji_meter_scene.h"
 #include "app/scenes/engine_demo_scene.h"
 #include "app/scenes/init_scene.h"
 #include "app/scenes/menu_scene.h"
+#include "app/scenes/tournament_ranking_scene.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -13,6 +15,7 @@
 #include "progress/online/first_data_checker.h"
 #include "screens/popup_templates.h"
 #include "sdk/login/login_scene.h"
+#include "services/widgets/ui_particles.h"
 
 namespace {
 StartOptions startOptions;
@@ -39,11 +42,15 @@ const StartOptions& CurrentStartOptions() { return startOptions; }
 bool RegisterGame(const StartOptions& options) {
     startOptions = options;
     PopupTemplates::Register();
+    // Coins that fly to the coin indicator: UIParticles::Instance()->SpawnParticle("Particles/Coin", ...).
+    UIParticles::RegisterTemplate("Particles/Coin", "Datas/CoinParticle");
     engine::SceneManager::Register("Login", BuildLogin);
     engine::SceneManager::Register("Init", [](engine::Scene& s) { BuildInitScene(s, startOptions.scene); });
     engine::SceneManager::Register("Menu", BuildMenuScene);
     engine::SceneManager::Register("Gameplay", BuildGameplay);
     engine::SceneManager::Register("EngineDemo", BuildEngineDemoScene);
+    engine::SceneManager::Register("TournamentRankingTest", BuildTournamentRankingScene);
+    engine::SceneManager::Register("EmojiMeterTest", BuildEmojiMeterScene);
 
     if (!options.scene.empty() && engine::SceneManager::BuildIndexOf(options.scene) < 0) {
         engine::Log::Error("Unknown scene '{}'", options.scene);

@@ -5,6 +5,8 @@
 //   2 "Menu"       the main screen
 //   3 "Gameplay"   a run
 //   4 "EngineDemo" development scene: falling boxes, labels, bursts and a popup
+//   5 "TournamentRankingTest"  development scene: the ranking window with made-up rows
+//   6 "EmojiMeterTest"         development scene: the emoji meter in its three moods
 #include "sdk/api/deployment_settings.h"
 
 #include <string>

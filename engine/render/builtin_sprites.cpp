@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 
 namespace engine {
 namespace {
 constexpr float kPi = 3.14159265f;
 
-// A shader-like function: the colour at a point of the unit square ([-1, 1] both ways, y up), with
-// alpha 0 outside the shape. Pictures are supersampled 4 x 4 per pixel for smooth edges.
-using Shade = std::function<Color(Vec2)>;
+using Shade = BuiltinSprites::Shade;
 
 Image Render(int size, const Shade& shade) {
     Image image(size, size);
@@ -97,7 +96,20 @@ Image Energy() {
     return Render(128, [&](Vec2 p) { return InPolygon(p, bolt) ? Color::FromHex(0xFFD23F) : kClear; });
 }
 
+std::map<std::string, std::function<Image()>, std::less<>>& Registered() {
+    static std::map<std::string, std::function<Image()>, std::less<>> drawings;
+    return drawings;
+}
+
 }  // namespace
+
+bool BuiltinSprites::InPolygon(Vec2 p, const std::vector<Vec2>& polygon) { return engine::InPolygon(p, polygon); }
+
+Image BuiltinSprites::Draw(int size, const Shade& shade) { return Render(size, shade); }
+
+void BuiltinSprites::Register(std::string assetPath, std::function<Image()> draw) {
+    Registered()[std::move(assetPath)] = std::move(draw);
+}
 
 std::vector<std::string> BuiltinSprites::Names() {
     return {"sprites/white.png", "sprites/circle.png", "sprites/soft_circle.png", "sprites/ring.png",  "sprites/coin.png",
@@ -105,6 +117,7 @@ std::vector<std::string> BuiltinSprites::Names() {
 }
 
 std::optional<Image> BuiltinSprites::Make(std::string_view path) {
+    if (auto it = Registered().find(path); it != Registered().end()) return it->second();
     if (path == "sprites/white.png") {
         Image image(4, 4);
         std::fill(image.rgba.begin(), image.rgba.end(), uint8_t{255});

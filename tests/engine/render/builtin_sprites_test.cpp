@@ -48,3 +48,14 @@ TEST(Image, SavedPngLoadsBackTheSame) {
     EXPECT_FALSE(Image::Load("/nonexistent/x.png", &error));
     EXPECT_NE(error.find("/nonexistent/x.png"), std::string::npos);
 }
+
+TEST(BuiltinSprites, GameDrawingsAreMadeAtTheirRegisteredPath) {
+    BuiltinSprites::Register("sprites/test_half.png", [] {
+        return BuiltinSprites::Draw(16, [](Vec2 p) { return p.x < 0 ? Color{1, 0, 0, 1} : Color{0, 0, 1, 1}; });
+    });
+    auto image = BuiltinSprites::Make("sprites/test_half.png");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 16);
+    EXPECT_EQ(image->Pixel(2, 8), (Color{1, 0, 0, 1}));
+    EXPECT_EQ(image->Pixel(13, 8), (Color{0, 0, 1, 1}));
+}
