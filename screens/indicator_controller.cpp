@@ -17,11 +17,15 @@
 #include "sdk/records/request_records.h"
 #include "sdk/records/user_records.h"
 #include "services/audio_haptics/vibration_manager.h"
+#include "services/widgets/smooth_resources.h"
+#include "services/widgets/ui_particles.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 
 using ZenkoSDK::ConfirmationPopupV2;
 using ZenkoSDK::TransactionResult;
@@ -154,8 +158,43 @@ void IndicatorController::UpdateTextpreRTC() {
     if (!CoinText) return;  // a screen without a coin indicator asks the platform nothing
     engine::Handle<IndicatorController> self(this);
     GameDataManager::Instance()->GetCoin([self](int32_t balance) {
-        if (self && self->CoinText) self->CoinText->text = CompactNumber(balance);
+        if (self && self->CoinText) self->ShowBalance(balance);
     });
+}
+
+namespace {
+// The balance a coin indicator last showed, on whichever screen: a later, higher one is counted up.
+std::optional<int32_t> lastShownBalance;
+[[maybe_unused]] const bool kShownBalanceReset = engine::ResetWithEngine([] { lastShownBalance.reset(); });
+constexpr int kMostFlyingCoins = 10;
+}  // namespace
+
+void IndicatorController::ShowBalance(int32_t balance) {
+    const std::optional<int32_t> before = lastShownBalance;
+    lastShownBalance = balance;
+    UIParticles* particles = UIParticles::Instance();
+    const bool rises = before && balance > *before && coinCounter && particles && coinsFrom && coinsTo;
+    if (!rises) {
+        if (coinCounter && coinCounter->Changing()) return;  // a roll in progress ends on its own target
+        CoinText->text = CompactNumber(balance);
+        if (coinCounter) {
+            coinCounter->SetValueToShow(balance);
+            coinCounter->SetRealValue(balance);
+        }
+        return;
+    }
+    coinCounter->SetValueToShow(*before);
+    coinCounter->SetRealValue(*before);
+    pendingBalance = balance;
+    particles->OnParticleReach.Add(engine::Callback<>::Bind(this, &IndicatorController::CoinsLanded));
+    const float count = static_cast<float>(std::min(balance - *before, kMostFlyingCoins));
+    if (!particles->SpawnParticle("Particles/Coin", count, coinsFrom.Get(), coinsTo.Get())) CoinsLanded();
+}
+
+void IndicatorController::CoinsLanded() {
+    if (UIParticles* particles = UIParticles::Instance())
+        particles->OnParticleReach.Remove(engine::Callback<>::Bind(this, &IndicatorController::CoinsLanded));
+    if (coinCounter) coinCounter->ChangeValue(pendingBalance);
 }
 
 void IndicatorController::BuyBoosterBomb() {

@@ -23,6 +23,11 @@ namespace engine {
 class Text;
 }
 
+class SmoothResources;
+namespace engine {
+class RectTransform;
+}
+
 class IndicatorController : public engine::Component {
 public:
     static constexpr const char* SUCCESS_MESSAGE = "Purchase completed successfully";
@@ -61,6 +66,12 @@ public:
 
     engine::Handle<engine::Text> XPText;    // set in the scene
     engine::Handle<engine::Text> CoinText;  // set in the scene
+    // Optional, set in the scene: when the balance is higher than the one this indicator last showed (on
+    // any screen: a run's coins kept, a credit), coins fly from `coinsFrom` to `coinsTo` and
+    // `coinCounter` rolls the coin label up as they land.
+    engine::Handle<SmoothResources> coinCounter;
+    engine::Handle<engine::RectTransform> coinsFrom;
+    engine::Handle<engine::RectTransform> coinsTo;
     int32_t xp = 0;
     // The target of the latest merge throw that found one; a merge while it is still active is a chain.
     std::vector<engine::Handle<Cube>> closestCubeMatch;
@@ -72,6 +83,9 @@ public:
 
 private:
     struct Offer;
+    void ShowBalance(int32_t balance);
+    void CoinsLanded();
+    int32_t pendingBalance = 0;  // the balance the coin counter rolls to once the flying coins land
     void Buy(const Offer& offer);
     engine::Routine ClearAfter(float seconds);
 };

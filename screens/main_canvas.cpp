@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_factory.h"
 #include "engine/ui/ui_image.h"
@@ -18,6 +19,8 @@
 #include "services/audio_haptics/sound_playing_interface.h"
 #include "services/audio_haptics/switch_marks.h"
 #include "services/audio_haptics/vibration_manager.h"
+#include "services/widgets/smooth_resources.h"
+#include "services/widgets/ui_particles.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -177,6 +180,16 @@ CanvasController* BuildMainCanvas() {
     auto* indicators = indicatorObject->AddComponent<IndicatorController>();
     indicators->XPText = xp;
     indicators->CoinText = coins;
+    // A higher balance than the last one shown (a run's coins kept) flies in from the title and rolls up.
+    auto* counter = coins->Owner().AddComponent<SmoothResources>();
+    counter->TextBox = coins;
+    counter->Speed = 0.04f;
+    counter->Iterations = 12;
+    counter->formatter = [](int value) { return IndicatorController::CompactNumber(value); };
+    indicators->coinCounter = counter;
+    UIFactory::Element("CoinParticles", root, UIPlacement::Stretch())->AddComponent<UIParticles>();
+    indicators->coinsFrom = m->Find("Title")->Owner().GetComponent<engine::RectTransform>();
+    indicators->coinsTo = m->Find("Coins")->Owner().GetComponent<engine::RectTransform>();
     indicatorObject->SetActive(true);
     indicators->UpdateIndicators();
 

@@ -14,13 +14,17 @@
 #include "progress/game_data_manager.h"
 #include "progress/online/date_time.h"
 #include "progress/online/health_manager.h"
+#include "screens/indicator_controller.h"
 #include "screens/main_canvas.h"
+#include "services/widgets/ui_particles.h"
 #include "tests/screens/ads_stand_in.h"
 #include "tests/screens/screens_platform_suite.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -184,6 +188,41 @@ TEST_F(CanvasControllerTest, AnEnabledScreenClearsTheRunValuesOneAfterAnotherUnl
         engine::GameObject::Destroy(hud);
         game->H().Frame();
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CanvasControllerTest, CoinsGainedSinceTheLastShownBalanceFlyInAndRollTheCoinCounterUp) {
+    engine::SceneManager::Register("Menu", [](engine::Scene&) { BuildMainCanvas(); });
+    UIParticles::RegisterTemplate("Particles/Coin", "Datas/CoinParticle");
+    engine::SceneManager::LoadScene("Menu");
+    ASSERT_TRUE(game->RunUntil(
+        [&] {
+            return IndicatorController::Instance() && !IndicatorController::Instance()->CoinText->text.empty() &&
+                   IndicatorController::Instance()->CoinText->text != "0";
+        },
+        3.0f));
+    const int64_t start = progresstest::ReadStoredGame(*server, token).coins;
+    ASSERT_EQ(IndicatorController::Instance()->CoinText->text, std::to_string(start));
+
+    Data().UpdateCoin(25);  // a run's coins kept
+    ASSERT_TRUE(game->RunUntil([&] { return progresstest::ReadStoredGame(*server, token).coins == start + 25; }, 3.0f));
+    engine::SceneManager::LoadScene("Menu");
+    game->Run(0.3f);
+    IndicatorController* menu = IndicatorController::Instance();
+    ASSERT_NE(menu, nullptr);
+    // The coins are on their way: the label still shows the old balance, then counts up to the new one.
+    EXPECT_EQ(menu->CoinText->text, std::to_string(start));
+    std::vector<std::string> shown;
+    EXPECT_TRUE(game->RunUntil(
+        [&] {
+            if (shown.empty() || shown.back() != menu->CoinText->text) shown.push_back(menu->CoinText->text);
+            return menu->CoinText->text == std::to_string(start + 25);
+        },
+        5.0f));
+    EXPECT_GT(shown.size(), 3u) << "the counter jumped instead of rolling";
 }
 
 }  // namespace
