@@ -92,6 +92,9 @@ void GameplayManager::LoadData() {
         cube->SetInitialVelocity(record.velocity);
         AddCube(cube);
     }
+    if (!records->empty())
+        engine::Log::Info("Restored the saved board: {} cubes on stage {} (target {})", cubes.size(), currentStage,
+                          stageNumToReach);
     if (IndicatorController* indicators = IndicatorController::Instance()) indicators->UpdateTextCoin();
 }
 
@@ -364,6 +367,8 @@ void GameplayManager::ClearStage() {
 }
 
 void GameplayManager::SaveState() {
+    // The board and its stage reach the store together: a kill in between cannot pair them wrongly.
+    const engine::Store::Batch batch;
     SaveManager& saves = Saves();
     if (isInTransition) {
         saves.Save(SavedBoard::CUBES_KEY, std::optional<std::vector<Cube::Data>>{});

@@ -34,6 +34,8 @@ void GameDataManager::Load() {
     }
     if (stored) {
         PlayerData = std::move(*stored);
+        // Counts never go below zero, whatever the document says.
+        for (BoosterData& booster : PlayerData.BoosterDatas) booster.BoosterAmount = std::max(booster.BoosterAmount, 0);
         return;
     }
     PlayerData = ::PlayerData{};

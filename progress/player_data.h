@@ -14,7 +14,7 @@ enum class BoosterTypes : int32_t {
 
 struct BoosterData {
     BoosterTypes BoosterType = BoosterTypes::Bomb;
-    int32_t BoosterAmount = 0;  // never below 0
+    int32_t BoosterAmount = 0;  // never below 0; a stored negative count reads as 0
 
     BoosterData() = default;
     BoosterData(BoosterTypes type, int32_t amount) : BoosterType(type), BoosterAmount(amount) {}
@@ -29,10 +29,10 @@ struct GameConfig {
     GameConfig() = default;
     GameConfig(std::string key, engine::Json value) : Key(std::move(key)), Value(std::move(value)) {}
 
-    // The general conversions of the online document (JsonValue): whole number (bools as 1/0, fractions
-    // truncated, number texts parsed, anything else 0), bool (non-zero numbers and "true" in any case),
-    // text (null as "", bools as "True"/"False").
-    int32_t AsInt() const;
+    // The general conversions of the online document (JsonValue): whole number (bools as 1/0, number
+    // texts parsed; a fraction, a value beyond int32 or anything else gives `fallback`), bool (non-zero
+    // numbers and "true" in any case), text (null as "", bools as "True"/"False").
+    int32_t AsInt(int32_t fallback = 0) const;
     bool AsBool() const;
     std::string AsString() const;
 };

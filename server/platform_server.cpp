@@ -42,6 +42,14 @@ bool IsLoopback(const std::string& address) {
     return address.rfind("127.", 0) == 0 || address == "::1" || address.rfind("::ffff:127.", 0) == 0;
 }
 
+// The member "config" of a join body with its members in the order the client wrote them (the store keeps the
+// game's order); `config` is the same member as read, within the depth limit, into sorted objects.
+std::string ConfigTextInOrder(const std::string& body, const json& config) {
+    const nlohmann::ordered_json ordered = nlohmann::ordered_json::parse(body, nullptr, false);
+    if (ordered.is_discarded() || !ordered.is_object() || !ordered.contains("config")) return config.dump();
+    return ordered["config"].dump();
+}
+
 struct Call {
     const HttpRequest& req;
     HttpResponse& res;
@@ -239,7 +247,7 @@ struct PlatformServer::Impl {
             spdlog::warn("player {} joined {} with a {} config; a stored document is kept", call.player_id, game->slug,
                          config->type_name());
         }
-        PlayerGameRow row = db->Join(call.player_id, *game, coin, config->dump(), document, db->Now());
+        PlayerGameRow row = db->Join(call.player_id, *game, coin, ConfigTextInOrder(call.req.body, *config), document, db->Now());
         spdlog::info("player {} joined {} with {} coins and a {}-byte config", call.player_id, game->slug, coin,
                      row.config_json.size());
         Reply(call.res, 200, json{{"success", true}, {"message", "joined"}, {"result", UserGameJson(row, std::to_string(coin))}});

@@ -1,9 +1,8 @@
 #pragma once
 // Conversions between objects and JSON text with the JSON library's default settings, for the online
-// game data. A type takes part through the library's to_json/from_json (TWOFOLD_JSON_FIELDS).
+// game data. Members keep their order; text nested deeper than engine::kMaxJsonDepth is refused. A type
+// takes part through the library's to_json/from_json (TWOFOLD_JSON_FIELDS).
 #include "engine/storage/json_utility.h"
-
-#include <nlohmann/json.hpp>
 
 #include <optional>
 #include <string>
@@ -12,7 +11,7 @@ class Json {
 public:
     template <typename T>
     static std::string ConvertToJson(const T& value) {
-        return nlohmann::json(value).dump();
+        return engine::Json(value).dump();
     }
 
     // The object read from `value` as T; nothing for the literal null. The type is chosen at compile
@@ -21,7 +20,7 @@ public:
     template <typename T>
     static std::optional<T> ConvertFromJson(const std::string& value) {
         try {
-            nlohmann::json parsed = nlohmann::json::parse(value);
+            const engine::Json parsed = engine::JsonUtility::Parse(value);
             if (parsed.is_null()) return std::nullopt;
             return parsed.get<T>();
         } catch (const nlohmann::json::exception& e) {

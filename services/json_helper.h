@@ -26,12 +26,7 @@ public:
     template <typename T>
     static std::optional<std::vector<T>> FromJson(const std::string& json) {
         if (json.empty()) return std::nullopt;
-        engine::Json parsed;
-        try {
-            parsed = engine::Json::parse(json);
-        } catch (const nlohmann::json::exception& e) {
-            throw engine::JsonShapeError(e.what());
-        }
+        const engine::Json parsed = engine::JsonUtility::Parse(json);
         if (parsed.is_null()) return std::nullopt;
         try {
             return parsed.get<engine::Wrapper<T>>().Items;

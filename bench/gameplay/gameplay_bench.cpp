@@ -2,9 +2,14 @@
 // speed in simulated seconds per second of wall time.
 #include "engine/core/game_object.h"
 #include "gameplay/autoplay/autoplayer.h"
+#include "gameplay/board_autosave.h"
 #include "tests/gameplay/gameplay_test_support.h"
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -18,6 +23,35 @@ void BM_GameplayFrame40Cubes(benchmark::State& state) {
     state.counters["cubes"] = static_cast<double>(s.Manager().Cubes().size());
 }
 BENCHMARK(BM_GameplayFrame40Cubes)->Unit(benchmark::kMicrosecond);
+
+// The frame on which the board of 40 cubes is saved after a launch, with the store in a file (SQLite,
+// as on a device): the frame's work including the save. Compare with BM_GameplayFrame40Cubes.
+void BM_GameplayFrameSavingTheBoard40Cubes(benchmark::State& state) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("twofold-bench-" + std::to_string(::getpid()));
+    {
+        engine::testing::HarnessOptions options;
+        options.dataDir = dir.string();
+        gameplay_test::SceneHarness s(options);
+        s.Load();
+        s.FillBoard(40);
+        engine::testing::Harness& h = s.h;
+        BoardAutosave& autosave = *s.Manager().Owner().GetComponent<BoardAutosave>();
+        for (auto _ : state) {
+            state.PauseTiming();
+            h.Frames(static_cast<int>(BoardAutosave::MIN_INTERVAL * 60) + 1);  // the debounce has passed
+            autosave.OnLaunched();
+            const int before = autosave.Saves();
+            state.ResumeTiming();
+            h.Frame();
+            state.PauseTiming();
+            if (autosave.Saves() != before + 1) state.SkipWithError("the frame did not save the board");
+            state.ResumeTiming();
+        }
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(BM_GameplayFrameSavingTheBoard40Cubes)->Unit(benchmark::kMicrosecond);
 
 // The built-in player from a fresh scene: each iteration plays 10 simulated seconds.
 void BM_AutoplayThroughput(benchmark::State& state) {

@@ -18,6 +18,8 @@ KeyValueStore::KeyValueStore() {
 KeyValueStore::~KeyValueStore() { Close(); }
 
 void KeyValueStore::Close() {
+    if (db && batchDepth > 0) Exec("COMMIT");
+    batchDepth = 0;
     sqlite3_finalize(upsert);
     sqlite3_finalize(select);
     sqlite3_finalize(remove);
@@ -158,6 +160,14 @@ void KeyValueStore::Flush() {
     if (persistent) sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
+void KeyValueStore::BeginBatch() {
+    if (batchDepth++ == 0) Exec("BEGIN");
+}
+
+void KeyValueStore::EndBatch() {
+    if (batchDepth > 0 && --batchDepth == 0) Exec("COMMIT");
+}
+
 std::vector<std::string> KeyValueStore::Keys() const {
     std::vector<std::string> out;
     sqlite3_stmt* st = nullptr;
@@ -178,5 +188,7 @@ bool Store::HasKey(const std::string& key) { return S().HasKey(key); }
 void Store::DeleteKey(const std::string& key) { S().DeleteKey(key); }
 void Store::DeleteAll() { S().DeleteAll(); }
 void Store::Flush() { S().Flush(); }
+Store::Batch::Batch() { S().BeginBatch(); }
+Store::Batch::~Batch() { S().EndBatch(); }
 
 }  // namespace engine

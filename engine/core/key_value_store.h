@@ -36,6 +36,10 @@ public:
     void DeleteAll();
     // Moves written values into the main file (a WAL checkpoint). Writes are already safe before it.
     void Flush();
+    // Between these, writes form one transaction: they reach the file together when the outermost
+    // batch ends, and a process killed before that leaves none of them. Batches nest.
+    void BeginBatch();
+    void EndBatch();
     std::vector<std::string> Keys() const;
 
 private:
@@ -51,6 +55,7 @@ private:
     sqlite3_stmt* select = nullptr;
     sqlite3_stmt* remove = nullptr;
     bool persistent = false;
+    int batchDepth = 0;
 };
 
 // Static face of the running engine's store, used by game code.
@@ -66,6 +71,15 @@ public:
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
     static void Flush();
+
+    // Writes made while it lives form one transaction (KeyValueStore::BeginBatch).
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
 };
 
 }  // namespace engine

@@ -2,7 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
 
 namespace engine {
 namespace {
@@ -15,6 +18,22 @@ std::string FloatText(double d) {
     std::string s = fmt::format("{}", f);  // fmt prints the shortest round-trip form
     if (s.find_first_of(".eE") == std::string::npos) s += ".0";
     return s;
+}
+
+// A member name in quotes; names of plain characters (every name the game writes) skip the library's
+// escaping, which would build a JSON value for each.
+void WriteKey(const std::string& key, std::string& out) {
+    const bool plain = std::all_of(key.begin(), key.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 0x20 && u < 0x7f && c != '"' && c != '\\';
+    });
+    if (!plain) {
+        out += Json(key).dump(-1, ' ', false, Json::error_handler_t::replace);
+        return;
+    }
+    out += '"';
+    out += key;
+    out += '"';
 }
 
 void Write(const Json& j, std::string& out, bool pretty, int indent) {
@@ -31,7 +50,7 @@ void Write(const Json& j, std::string& out, bool pretty, int indent) {
                 if (!first) out += ',';
                 first = false;
                 newline(indent + 1);
-                out += Json(it.key()).dump();
+                WriteKey(it.key(), out);
                 out += pretty ? ": " : ":";
                 Write(it.value(), out, pretty, indent + 1);
             }
@@ -55,6 +74,12 @@ void Write(const Json& j, std::string& out, bool pretty, int indent) {
         case Json::value_t::number_float:
             out += FloatText(j.get<double>());
             break;
+        case Json::value_t::number_integer:
+            fmt::format_to(std::back_inserter(out), "{}", j.get<int64_t>());
+            break;
+        case Json::value_t::number_unsigned:
+            fmt::format_to(std::back_inserter(out), "{}", j.get<uint64_t>());
+            break;
         default:
             out += j.dump();
             break;
@@ -62,6 +87,30 @@ void Write(const Json& j, std::string& out, bool pretty, int indent) {
 }
 
 }  // namespace
+
+Json JsonUtility::Parse(std::string_view text, int maxDepth) {
+    struct TooDeep {};
+    try {
+        // `depth` counts the arrays and objects around the event: 0 at the start of the outermost one.
+        return Json::parse(text.begin(), text.end(), [maxDepth](int depth, Json::parse_event_t event, Json&) {
+            if (depth >= maxDepth && (event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start))
+                throw TooDeep{};
+            return true;
+        });
+    } catch (const TooDeep&) {
+        throw JsonShapeError(fmt::format("the JSON nests deeper than {} levels", maxDepth));
+    } catch (const nlohmann::json::exception& e) {
+        throw JsonShapeError(e.what());
+    }
+}
+
+std::optional<Json> JsonUtility::TryParse(std::string_view text, int maxDepth) noexcept {
+    try {
+        return Parse(text, maxDepth);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
 
 std::string JsonUtility::Dump(const Json& j, bool prettyPrint) {
     std::string out;
@@ -77,7 +126,13 @@ static float Num(const Json& j, const char* k) {
     auto it = j.find(k);
     if (it == j.end() || it->is_null()) return 0.0f;
     if (!it->is_number()) throw engine::JsonShapeError(std::string("member \"") + k + "\" is not a number");
-    return it->get<float>();
+    // Beyond the float range there is no such position or rotation: NaN, which readers refuse, rather
+    // than an undefined conversion.
+    // (IEEE floats: a double beyond them converts to infinity, and the written maximum, 3.4028235e+38,
+    // rounds back to it.)
+    static_assert(std::numeric_limits<float>::is_iec559);
+    const float f = static_cast<float>(it->get<double>());
+    return std::isfinite(f) ? f : std::numeric_limits<float>::quiet_NaN();
 }
 static void RequireObject(const Json& j) {
     if (!j.is_object()) throw engine::JsonShapeError("expected a vector object");

@@ -26,6 +26,7 @@
 #include "engine/ui/ui_factory.h"
 #include "engine/ui/ui_image.h"
 #include "gameplay/board.h"
+#include "gameplay/board_autosave.h"
 #include "gameplay/board_state.h"
 #include "gameplay/boosters_manager.h"
 #include "gameplay/color_pallette_manager.h"
@@ -663,6 +664,9 @@ void BuildGameplayManager(const SceneJson& s, const GameplayParts& parts) {
     manager->confetti = Effect("Confetti", &managerObject->GetTransform(), {0, 3, 3}, 120, 9, false);
     manager->confetti->renderMode = engine::ParticleRenderMode::Cube;
     manager->player = parts.player;
+    auto* autosave = managerObject->AddComponent<BoardAutosave>();
+    autosave->manager = manager;
+    autosave->player = parts.player;
     managerObject->SetActive(true);
 }
 

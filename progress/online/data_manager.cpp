@@ -82,6 +82,10 @@ engine::Routine DataManager::Schedule() {
             LoadData();
             SaveData();
         } else if (tracker.Failures() > 0) {
+            // A request answered since the last failure shows the server is back: the save need not
+            // wait out the rest of its back-off.
+            if (!tracker.InFlight() && ZenkoSDK::ApiConnection::SuccessfulAnswers() != answersAtFailure)
+                tracker.ServerReachable(Now());
             TrySend(false);  // a retry whose back-off has run out
         }
     }
@@ -167,7 +171,7 @@ void DataManager::OnDataGet(SaveTracker::Ticket ticket, const Response<UserGameR
     if (tracker.Serial() != ticket.serial) {
         engine::Log::Info("DataManager: kept the local document, it changed while the load was on its way");
     } else {
-        const nlohmann::json config = response.result ? response.result->config : nlohmann::json();
+        const engine::Json config = response.result ? response.result->config : engine::Json();
         try {
             std::optional<GameData> stored = GameData::FromConfig(config);
             if (stored) {
@@ -237,7 +241,7 @@ std::string DataManager::DocumentTextForJoin() const { return serverCopy ? serve
 
 void DataManager::KeepServerCopy() {
     if (serverCopy) return;
-    serverCopy = nlohmann::json::parse(document->ToJson(), nullptr, false);
+    serverCopy = engine::Json::parse(document->ToJson(), nullptr, false);
     engine::Log::Error("DataManager: from now on joins carry the server's copy of the game data, not the local one");
 }
 
@@ -276,6 +280,7 @@ void DataManager::OnSaved(SaveTracker::Ticket ticket, const std::string& sentTex
         engine::Log::Warning("Save Data Message: {}", response.message.value_or(""));
         engine::Log::Warning("wrong");
         tracker.Failed(ticket, Now());
+        answersAtFailure = ZenkoSDK::ApiConnection::SuccessfulAnswers();
         engine::Log::Warning("DataManager: the game data stays unsaved; next try in {} s",
                              SaveTracker::RetryDelay(tracker.Failures()));
     }

@@ -12,7 +12,8 @@
 //    join is still on its way (it carries the document as the login captured it).
 //  - One send at a time; an answer marks as saved only the changes it carried. A change made while a
 //    send is on its way goes out with the next save.
-//  - A failed send keeps the document dirty and is tried again after 1 s, 2 s, 4 s ... up to 30 s.
+//  - A failed send keeps the document dirty and is tried again after 1 s, 2 s, 4 s ... up to 30 s, or
+//    on the next frame once any other request has been answered since (the server is back).
 //  - A configuration on the server that cannot be read as a document is never overwritten: the game
 //    plays on an empty local document, and joins carry the server's own copy back unchanged (so coin
 //    changes still reach the balance).
@@ -26,7 +27,7 @@
 #include "progress/online/save_tracker.h"
 #include "services/singleton.h"
 
-#include <nlohmann/json.hpp>
+#include "engine/storage/json_utility.h"
 
 #include <functional>
 #include <memory>
@@ -121,7 +122,8 @@ private:
     bool loaded = false;
     bool loading = false;
     bool filled = false;
-    std::optional<nlohmann::json> serverCopy;  // the unreadable configuration, sent back as it is
+    std::optional<engine::Json> serverCopy;  // the unreadable configuration, sent back as it is
     std::vector<CoinWaiter> coinWaiters;
+    uint64_t answersAtFailure = 0;  // ApiConnection::SuccessfulAnswers when the last save failed
     engine::RoutineHandle schedule;
 };

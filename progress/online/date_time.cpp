@@ -295,6 +295,8 @@ std::optional<DateTime> DateTime::FromParts(int year, int month, int day, int ho
     return DateTime(days * kMsPerDay + ((hour * 60 + minute) * 60 + second) * kMsPerSecond + millisecond);
 }
 
+DateTime DateTime::MaxValue() { return DateTime((DaysFromCivil(10000, 1, 1) - kYear1Days) * kMsPerDay - 1); }
+
 std::optional<DateTime> DateTime::Parse(std::string_view text) {
     Reader r(text);
     r.SkipSpaces();
@@ -330,7 +332,8 @@ std::optional<DateTime> DateTime::Parse(std::string_view text) {
                            static_cast<int>(f.minute), static_cast<int>(f.second), static_cast<int>(f.millisecond));
     if (!local) return std::nullopt;
     const DateTime utc = local->AddMilliseconds(-f.offsetMinutes * 60 * kMsPerSecond);
-    if (utc < MinValue()) return std::nullopt;
+    // An offset may carry the moment out of the years a DateTime can write ("9999-12-31T23:59:59-01:00").
+    if (utc < MinValue() || utc > MaxValue()) return std::nullopt;
     return utc;
 }
 

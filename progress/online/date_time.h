@@ -14,6 +14,8 @@ class DateTime {
 public:
     // 0001-01-01T00:00:00Z, the earliest moment; what a clock holds before it has heard any time.
     static DateTime MinValue() { return DateTime(0); }
+    // 9999-12-31T23:59:59.999Z, the latest moment.
+    static DateTime MaxValue();
     static DateTime FromUnixSeconds(int64_t seconds);
     // Nothing when the parts are out of range (month 13, 31 April, hour 24 ...).
     static std::optional<DateTime> FromParts(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,

@@ -1,17 +1,12 @@
 #include "progress/online/game_data.h"
 
-std::optional<GameData> GameData::FromConfig(const nlohmann::json& config) {
+std::optional<GameData> GameData::FromConfig(const engine::Json& config) {
     if (config.is_null()) return std::nullopt;
     return FromJson(config.dump());
 }
 
 std::optional<GameData> GameData::FromJson(const std::string& text) {
-    engine::Json parsed;
-    try {
-        parsed = engine::Json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        throw engine::JsonShapeError(e.what());
-    }
+    engine::Json parsed = engine::JsonUtility::Parse(text);
     if (parsed.is_null()) return std::nullopt;
     if (!parsed.is_object()) throw engine::JsonShapeError("the game data must be a JSON object");
     GameData data;

@@ -3,8 +3,6 @@
 // they were first stored.
 #include "progress/online/i_data.h"
 
-#include <nlohmann/json.hpp>
-
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,8 +14,9 @@ public:
     // The document held in a configuration the platform returned: nothing for the JSON null (no
     // document yet). Throws engine::JsonShapeError when the value is not a document: not an object,
     // or a "Collection" that is not an object. A missing "Collection" is an empty document.
-    static std::optional<GameData> FromConfig(const nlohmann::json& config);
-    // The same from JSON text (engine::JsonShapeError also for text that is not JSON).
+    static std::optional<GameData> FromConfig(const engine::Json& config);
+    // The same from JSON text (engine::JsonShapeError also for text that is not JSON or nests deeper
+    // than engine::kMaxJsonDepth).
     static std::optional<GameData> FromJson(const std::string& text);
 
     std::type_index GetDataType() const override { return typeid(GameData); }

@@ -12,6 +12,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace {
 // Scene-bound: the latest created takes over.
 using TheInstance = engine::SceneInstance<HealthManager, engine::InstancePolicy::NewestWins>;
@@ -37,7 +39,9 @@ void HealthManager::UpdateHealthText() {
 }
 
 void HealthManager::LoadHealthFromServer() {
-    currentHealth = GameDataManager::Instance()->GetGameConfig(ConfigKeys::CurrentEnergy, engine::Json(baseHealth)).AsInt();
+    // A count is never below zero; a value that is no whole number counts as the full default.
+    currentHealth = std::max(
+        0, GameDataManager::Instance()->GetGameConfig(ConfigKeys::CurrentEnergy, engine::Json(baseHealth)).AsInt(baseHealth));
     engine::Log::Warning("Current Health: {}", currentHealth);
 }
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -23,45 +24,33 @@ bool ParseNumber(std::string_view text, double& out) {
     return ec == std::errc() && end == text.data() + text.size() && std::isfinite(out);
 }
 
+// A double that is a whole number within I's range, as an I.
 template <typename I>
-I Clamp(double v) {
-    if (std::isnan(v)) return 0;
-    v = std::trunc(v);
-    if (v >= static_cast<double>(std::numeric_limits<I>::max())) return std::numeric_limits<I>::max();
-    if (v <= static_cast<double>(std::numeric_limits<I>::min())) return std::numeric_limits<I>::min();
-    return static_cast<I>(v);
+std::optional<I> WholeDouble(double v) {
+    return engine::WholeNumber<I>(engine::Json(v));
 }
 
 template <typename I>
-I ToInteger(const engine::Json& value) {
+I ToInteger(const engine::Json& value, I fallback) {
     if (value.is_boolean()) return value.get<bool>() ? 1 : 0;
-    if (value.is_number_integer()) {
-        const int64_t v = value.get<int64_t>();
-        if (v > static_cast<int64_t>(std::numeric_limits<I>::max())) return std::numeric_limits<I>::max();
-        if (v < static_cast<int64_t>(std::numeric_limits<I>::min())) return std::numeric_limits<I>::min();
-        return static_cast<I>(v);
-    }
-    if (value.is_number_unsigned()) {
-        const uint64_t v = value.get<uint64_t>();
-        return v > static_cast<uint64_t>(std::numeric_limits<I>::max()) ? std::numeric_limits<I>::max() : static_cast<I>(v);
-    }
-    if (value.is_number_float()) return Clamp<I>(value.get<double>());
+    if (value.is_number()) return engine::WholeNumber<I>(value).value_or(fallback);
     if (value.is_string()) {
         const std::string_view text = Trim(value.get_ref<const std::string&>());
         int64_t whole = 0;
         if (auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), whole);
             ec == std::errc() && end == text.data() + text.size())
-            return ToInteger<I>(engine::Json(whole));
+            return engine::WholeNumber<I>(engine::Json(whole)).value_or(fallback);
         double number = 0;
-        if (ParseNumber(text, number)) return Clamp<I>(number);
+        if (ParseNumber(text, number)) return WholeDouble<I>(number).value_or(fallback);
+        return fallback;
     }
-    return 0;
+    return fallback;
 }
 
 }  // namespace
 
-int32_t JsonValue::ToInt32(const engine::Json& value) { return ToInteger<int32_t>(value); }
-int64_t JsonValue::ToInt64(const engine::Json& value) { return ToInteger<int64_t>(value); }
+int32_t JsonValue::ToInt32(const engine::Json& value, int32_t fallback) { return ToInteger<int32_t>(value, fallback); }
+int64_t JsonValue::ToInt64(const engine::Json& value, int64_t fallback) { return ToInteger<int64_t>(value, fallback); }
 
 double JsonValue::ToDouble(const engine::Json& value) {
     if (value.is_boolean()) return value.get<bool>() ? 1.0 : 0.0;

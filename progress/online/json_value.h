@@ -11,10 +11,11 @@
 
 class JsonValue {
 public:
-    // Booleans as 1 or 0; fractions truncated toward zero; decimal texts parsed (surrounding spaces
-    // allowed); values beyond int32 clamped; anything else (null, other texts, arrays, objects) 0.
-    static int32_t ToInt32(const engine::Json& value);
-    static int64_t ToInt64(const engine::Json& value);
+    // Booleans as 1 or 0; whole numbers, also written as 12.0 or as decimal texts (surrounding spaces
+    // allowed). Anything else is unreadable and gives `fallback`: a fraction, a value beyond the type's
+    // range (1e100, 3000000000 for int32), null, other texts, arrays, objects.
+    static int32_t ToInt32(const engine::Json& value, int32_t fallback = 0);
+    static int64_t ToInt64(const engine::Json& value, int64_t fallback = 0);
     static double ToDouble(const engine::Json& value);
     // Booleans as they are; numbers and number texts true when not zero; "true"/"false" in any case;
     // anything else false.

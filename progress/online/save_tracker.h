@@ -35,6 +35,11 @@ public:
     Ticket Begin();
     void Succeeded(Ticket ticket);
     void Failed(Ticket ticket, double now);
+    // Another request reached the server after the last failure: the back-off ends at `now` (the count of
+    // failures stays, so a further failure waits longer again).
+    void ServerReachable(double now) {
+        if (retryAt > now) retryAt = now;
+    }
     // The send ended without saying whether the server stored it; nothing changes but the slot.
     void Cancelled(Ticket ticket) { inFlight = false; }
 

@@ -4,6 +4,7 @@
 #include "engine/core/scene_instance.h"
 #include "progress/config_keys.h"
 #include "progress/game_data_manager.h"
+#include "progress/online/save_tracker.h"
 #include "sdk/api/api_connection.h"
 #include "sdk/records/time_records.h"
 
@@ -32,7 +33,14 @@ void TimeManager::GetTime(std::function<void(DateTime)> action) {
 }
 
 void TimeManager::OnServerTime(const TimeResponse& response, const std::function<void(DateTime)>& action) {
-    if (!response.success) return;
+    if (!response.success) {
+        // After an outage the day's reset must still happen in this session.
+        const double delay = SaveTracker::RetryDelay(++failures);
+        engine::Log::Warning("TimeManager: no server time; asking again in {} s", delay);
+        StartRoutine(AskAgain(delay, action));
+        return;
+    }
+    failures = 0;
     const std::optional<DateTime> time = response.date ? DateTime::Parse(*response.date) : std::nullopt;
     if (!time) {
         // Resetting on a made-up date would hand out a second day's rewards.
@@ -43,6 +51,11 @@ void TimeManager::OnServerTime(const TimeResponse& response, const std::function
     engine::Log::Info("{}", dateTime.ToString());
     if (action) action(dateTime);
     StartRoutine(DailyUpdating());
+}
+
+engine::Routine TimeManager::AskAgain(double seconds, std::function<void(DateTime)> action) {
+    co_await engine::WaitRealSeconds{static_cast<float>(seconds)};
+    GetTime(std::move(action));
 }
 
 engine::Routine TimeManager::DailyUpdating() {

@@ -3,7 +3,7 @@
 // month other than the one stored at the last reset, resets the daily values of the game config:
 // "PreviousDay" (the day, 1 to 31), "FirstBoosterRewards128" and "FirstBoosterRewards256" (false) and
 // "dailyCollectableCoinLimit" (coinDaily). The device clock is never used; without a server answer
-// there is no reset this time. The component belongs to its scene.
+// there is no reset until the request gets through. The component belongs to its scene.
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
@@ -22,7 +22,9 @@ public:
     static TimeManager* Instance();
 
     // Asks the server for its time; on an answer with a date, keeps it in dateTime, runs `action` with
-    // it and starts the daily update. A failed answer, or one without a readable date, does nothing.
+    // it and starts the daily update. A failed request is asked again after 1 s, 2 s, 4 s ... up to 30 s
+    // of real time (the save's back-off) while the component lives; an answer without a readable date
+    // does nothing.
     void GetTime(std::function<void(DateTime)> action);
     // True when the daily values are due for a reset: none was ever made (`storedDay` 0) or it was made
     // on another day of the month.
@@ -41,5 +43,8 @@ public:
 private:
     void OnServerTime(const TimeResponse& response, const std::function<void(DateTime)>& action);
     engine::Routine DailyUpdating();
+    engine::Routine AskAgain(double seconds, std::function<void(DateTime)> action);
     engine::Routine RecursiveDayGetting();
+
+    int failures = 0;  // time requests failed in a row
 };

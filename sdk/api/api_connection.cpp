@@ -6,7 +6,7 @@
 #include "platform/http/http_client.h"
 #include "sdk/records/time_records.h"
 
-#include <nlohmann/json.hpp>
+#include "engine/storage/json_utility.h"
 
 #include <algorithm>
 #include <array>
@@ -44,7 +44,7 @@ HttpRequest MakeRequest(HttpMethod method, std::string url, std::vector<HttpHead
 }
 
 // Error bodies go to the log; should one ever carry credentials, those are masked first.
-bool RedactCredentials(nlohmann::json& value) {
+bool RedactCredentials(engine::Json& value) {
     static const std::array<const char*, 5> sensitive{"access_token", "refresh_token", "token", "password", "secret"};
     bool changed = false;
     if (value.is_object()) {
@@ -64,9 +64,9 @@ bool RedactCredentials(nlohmann::json& value) {
 
 std::string BodyForLog(const std::string& body) {
     std::string text = body;
-    nlohmann::json parsed = nlohmann::json::parse(body, nullptr, false);
-    if (!parsed.is_discarded() && RedactCredentials(parsed)) {
-        text = parsed.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::optional<engine::Json> parsed = engine::JsonUtility::TryParse(body);
+    if (parsed && RedactCredentials(*parsed)) {
+        text = parsed->dump(-1, ' ', false, engine::Json::error_handler_t::replace);
     }
     if (text.size() > kMaxLoggedBody) text = text.substr(0, kMaxLoggedBody) + " [truncated]";
     return text;
@@ -113,6 +113,7 @@ bool ApiConnection::ReportOutcome(const platform::HttpResponse& response) {
     using platform::HttpState;
     switch (response.state) {
         case HttpState::Finished:
+            if (IsSuccessStatus(response.statusCode)) ++successfulAnswers;
             if (!IsSuccessStatus(response.statusCode)) {
                 engine::Log::Warning(
                     "Request finished Successfully, but the server sent an error. Status Code: {}-{} Message: {}",
@@ -138,6 +139,14 @@ bool ApiConnection::ReportOutcome(const platform::HttpResponse& response) {
             return false;
     }
     return false;
+}
+
+void ApiConnection::LogUnreadableAnswer(const platform::HttpResponse& response) {
+    // Error answers are logged with their body already. An unreadable success answer is a fault of the
+    // server, reported to the caller as a failure; the line says why for whoever reads the log.
+    if (!IsSuccessStatus(response.statusCode)) return;
+    engine::Log::Info("The server's answer ({} bytes, status {}) cannot be read and counts as a failed request",
+                      response.body.size(), response.statusCode);
 }
 
 void ApiConnection::Send(platform::HttpRequest request, Completion onDone) {

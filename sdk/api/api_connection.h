@@ -34,6 +34,9 @@ public:
     // Installed by the deep-link login manager; runs at the start of every completion so that a
     // lost network shows the no-connection popup. Pass an empty function to remove it.
     static void SetConnectivityCheck(std::function<void()> check);
+    // How many requests have been answered with a success status since the start: a caller holding a
+    // retry back that sees it grow knows the server is reachable again.
+    static std::uint64_t SuccessfulAnswers() { return successfulAnswers; }
 
     template <typename T>
     static void GetMe(const std::string& _access_token, Callback<T> callback) {
@@ -95,10 +98,19 @@ private:
     static void OnRequestFinished(const platform::HttpResponse& response, const Callback<T>& callback) {
         const bool answered = ReportOutcome(response);
         T record{};
-        if (answered) record = ParseRecord<T>(response.body);
+        if (answered) {
+            if (std::optional<T> read = TryParseRecord<T>(response.body)) {
+                record = std::move(*read);
+            } else if (!response.body.empty()) {
+                LogUnreadableAnswer(response);
+            }
+        }
         if (callback) callback(std::move(record));
     }
 
+    // An answer whose body is no record of the expected shape (or nests too deep to be read safely) is
+    // handled as a failed request; this says so in the log.
+    static void LogUnreadableAnswer(const platform::HttpResponse& response);
     // Connectivity check and the log line of the outcome; true when a response arrived.
     static bool ReportOutcome(const platform::HttpResponse& response);
 
@@ -118,6 +130,7 @@ private:
 
     static std::string secret;  // 32 lowercase hex characters; the HMAC key is these ASCII bytes
     static std::function<void()> connectivityCheck;
+    static inline std::uint64_t successfulAnswers = 0;
 };
 
 }  // namespace ZenkoSDK

@@ -1,6 +1,6 @@
 #include "sdk/api/deployment_settings.h"
 
-#include <nlohmann/json.hpp>
+#include "engine/storage/json_utility.h"
 
 #include <algorithm>
 #include <chrono>
@@ -37,28 +37,28 @@ std::filesystem::path Resolve(const std::filesystem::path& base, const std::stri
     return p.is_absolute() ? p : base / p;
 }
 
-const nlohmann::json* Member(const nlohmann::json& root, const char* key) {
+const engine::Json* Member(const engine::Json& root, const char* key) {
     const auto it = root.find(key);
     return (it == root.end() || it->is_null()) ? nullptr : &*it;
 }
 
-std::string RequiredText(const nlohmann::json& root, const char* key) {
-    const nlohmann::json* v = Member(root, key);
+std::string RequiredText(const engine::Json& root, const char* key) {
+    const engine::Json* v = Member(root, key);
     if (!v) throw LoadError{std::string("missing \"") + key + "\""};
     if (!v->is_string() || v->get<std::string>().empty())
         throw LoadError{std::string("\"") + key + "\" must be a non-empty string"};
     return v->get<std::string>();
 }
 
-std::optional<std::string> OptionalText(const nlohmann::json& root, const char* key) {
-    const nlohmann::json* v = Member(root, key);
+std::optional<std::string> OptionalText(const engine::Json& root, const char* key) {
+    const engine::Json* v = Member(root, key);
     if (!v) return std::nullopt;
     if (!v->is_string()) throw LoadError{std::string("\"") + key + "\" must be a string"};
     return v->get<std::string>();
 }
 
-std::optional<double> OptionalSeconds(const nlohmann::json& root, const char* key) {
-    const nlohmann::json* v = Member(root, key);
+std::optional<double> OptionalSeconds(const engine::Json& root, const char* key) {
+    const engine::Json* v = Member(root, key);
     if (!v) return std::nullopt;
     if (!v->is_number() || v->get<double>() <= 0)
         throw LoadError{std::string("\"") + key + "\" must be a positive number of seconds"};
@@ -103,8 +103,9 @@ DeploymentSettingsResult DeploymentSettings::LoadFromFile(const std::filesystem:
     try {
         std::string text;
         if (!ReadWholeFile(path, text)) throw LoadError{"cannot read the file"};
-        const nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
-        if (root.is_discarded() || !root.is_object()) throw LoadError{"not a JSON object"};
+        const std::optional<engine::Json> parsed = engine::JsonUtility::TryParse(text);
+        if (!parsed || !parsed->is_object()) throw LoadError{"not a JSON object"};
+        const engine::Json& root = *parsed;
         const std::filesystem::path folder = path.parent_path();
 
         DeploymentSettings& s = result.settings;
@@ -117,7 +118,7 @@ DeploymentSettingsResult DeploymentSettings::LoadFromFile(const std::filesystem:
         }
         s.connectTimeoutSeconds = OptionalSeconds(root, "connectTimeoutSeconds");
         s.timeoutSeconds = OptionalSeconds(root, "timeoutSeconds");
-        if (const nlohmann::json* v = Member(root, "launcherInstalled")) {
+        if (const engine::Json* v = Member(root, "launcherInstalled")) {
             if (!v->is_boolean()) throw LoadError{"\"launcherInstalled\" must be true or false"};
             s.launcherInstalled = v->get<bool>();
         }

@@ -23,7 +23,7 @@ struct ListResponse {
 };
 
 template <typename T>
-void ReadRecord(const nlohmann::json& value, Response<T>& out) {
+void ReadRecord(const engine::Json& value, Response<T>& out) {
     const auto& o = records::RequireObject(value);
     records::ReadMember(o, "success", out.success);
     records::ReadMember(o, "message", out.message);
@@ -31,7 +31,7 @@ void ReadRecord(const nlohmann::json& value, Response<T>& out) {
 }
 
 template <typename T>
-void ReadRecord(const nlohmann::json& value, ListResponse<T>& out) {
+void ReadRecord(const engine::Json& value, ListResponse<T>& out) {
     const auto& o = records::RequireObject(value);
     records::ReadMember(o, "success", out.success);
     records::ReadMember(o, "message", out.message);

@@ -5,7 +5,7 @@
 using records::ReadMember;
 using records::RequireObject;
 
-void ReadRecord(const nlohmann::json& value, GameItem& out) {
+void ReadRecord(const engine::Json& value, GameItem& out) {
     const auto& o = RequireObject(value);
     ReadMember(o, "name", out.name);
     ReadMember(o, "description", out.description);
@@ -16,4 +16,4 @@ void ReadRecord(const nlohmann::json& value, GameItem& out) {
     ReadMember(o, "active", out.active);
 }
 
-void ReadRecord(const nlohmann::json& value, GameItemImage& out) { ReadMember(RequireObject(value), "path", out.path); }
+void ReadRecord(const engine::Json& value, GameItemImage& out) { ReadMember(RequireObject(value), "path", out.path); }

@@ -1,6 +1,6 @@
 #pragma once
 // Items of the game-item listing.
-#include <nlohmann/json_fwd.hpp>
+#include "engine/storage/json_utility.h"
 
 #include <cstdint>
 #include <optional>
@@ -20,5 +20,5 @@ struct GameItemImage {
     std::optional<std::string> path;
 };
 
-void ReadRecord(const nlohmann::json& value, GameItem& out);
-void ReadRecord(const nlohmann::json& value, GameItemImage& out);
+void ReadRecord(const engine::Json& value, GameItem& out);
+void ReadRecord(const engine::Json& value, GameItemImage& out);

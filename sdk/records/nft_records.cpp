@@ -5,7 +5,7 @@
 using records::ReadMember;
 using records::RequireObject;
 
-void ReadRecord(const nlohmann::json& value, Collection& out) {
+void ReadRecord(const engine::Json& value, Collection& out) {
     const auto& o = RequireObject(value);
     ReadMember(o, "id", out.id);
     ReadMember(o, "name", out.name);
@@ -23,7 +23,7 @@ void ReadRecord(const nlohmann::json& value, Collection& out) {
     ReadMember(o, "active", out.active);
 }
 
-void ReadRecord(const nlohmann::json& value, NFT& out) {
+void ReadRecord(const engine::Json& value, NFT& out) {
     const auto& o = RequireObject(value);
     ReadMember(o, "id", out.id);
     ReadMember(o, "active", out.active);

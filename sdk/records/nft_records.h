@@ -2,7 +2,7 @@
 // Items of the NFT listing and the collections they belong to.
 #include "sdk/records/user_records.h"
 
-#include <nlohmann/json.hpp>
+#include "engine/storage/json_utility.h"
 
 #include <cstdint>
 #include <optional>
@@ -36,10 +36,10 @@ struct NFT {
     bool is_listed = false;
     std::optional<std::string> image;
     std::int32_t collection_id = 0;
-    nlohmann::json attributes;
+    engine::Json attributes;
     std::optional<User> owner;
     std::optional<Collection> collection;
 };
 
-void ReadRecord(const nlohmann::json& value, Collection& out);
-void ReadRecord(const nlohmann::json& value, NFT& out);
+void ReadRecord(const engine::Json& value, Collection& out);
+void ReadRecord(const engine::Json& value, NFT& out);

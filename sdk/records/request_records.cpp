@@ -6,12 +6,10 @@
 
 namespace {
 
-nlohmann::json ParseOrNull(std::string_view text) {
-    nlohmann::json parsed = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
-    return parsed.is_discarded() ? nlohmann::json() : parsed;
-}
+// Text that is not JSON, or nests too deep to be walked safely, is sent as null.
+engine::Json ParseOrNull(std::string_view text) { return engine::JsonUtility::TryParse(text).value_or(engine::Json()); }
 
-std::string Compact(const nlohmann::json& value) { return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+std::string Compact(const engine::Json& value) { return value.dump(-1, ' ', false, engine::Json::error_handler_t::replace); }
 
 }  // namespace
 
@@ -58,7 +56,7 @@ std::string ToJsonBody(const ListRequest& listRequest) {
                        Compact(listRequest.sortOrder), Compact(listRequest.filter));
 }
 
-void ReadRecord(const nlohmann::json& value, UserLogin& out) {
+void ReadRecord(const engine::Json& value, UserLogin& out) {
     const auto& o = records::RequireObject(value);
     records::ReadMember(o, "email", out.email);
     records::ReadMember(o, "password", out.password);

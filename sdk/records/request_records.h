@@ -1,6 +1,6 @@
 #pragma once
 // What the game sends to the platform, and the compact JSON bodies made from it.
-#include <nlohmann/json.hpp>
+#include "engine/storage/json_utility.h"
 
 #include <cstdint>
 #include <string>
@@ -17,7 +17,7 @@ struct JoinGame {
     JoinGame(std::int32_t coin, std::string_view configText);
 
     std::int32_t coin = 0;  // the player's platform coin balance
-    nlohmann::json config;
+    engine::Json config;
 };
 
 struct Transaction {
@@ -38,7 +38,7 @@ struct ListRequest {
     std::int32_t pageSize = 0;
     std::string sortField;
     std::string sortOrder;
-    nlohmann::json filter;
+    engine::Json filter;
 };
 
 struct UserLogin {
@@ -65,7 +65,7 @@ struct UserRegister {
 };
 
 // The join answer is also read as Response<UserLogin>; members other than these two are ignored.
-void ReadRecord(const nlohmann::json& value, UserLogin& out);
+void ReadRecord(const engine::Json& value, UserLogin& out);
 
 // Compact JSON bodies with the members in the order the platform documents:
 // {"coin":..,"config":..}, {"coin":..,"type":..},

@@ -2,7 +2,7 @@
 
 #include "sdk/records/record_reader.h"
 
-void ReadRecord(const nlohmann::json& value, TimeResponse& out) {
+void ReadRecord(const engine::Json& value, TimeResponse& out) {
     const auto& o = records::RequireObject(value);
     records::ReadMember(o, "success", out.success);
     records::ReadMember(o, "timestamp", out.timestamp);

@@ -1,6 +1,6 @@
 #pragma once
 // The server's clock, as answered by the health call.
-#include <nlohmann/json_fwd.hpp>
+#include "engine/storage/json_utility.h"
 
 #include <cstdint>
 #include <optional>
@@ -12,4 +12,4 @@ struct TimeResponse {
     std::optional<std::string> date;  // the same moment as text, read by the energy and daily clocks
 };
 
-void ReadRecord(const nlohmann::json& value, TimeResponse& out);
+void ReadRecord(const engine::Json& value, TimeResponse& out);

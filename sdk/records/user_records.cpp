@@ -5,7 +5,7 @@
 using records::ReadMember;
 using records::RequireObject;
 
-void ReadRecord(const nlohmann::json& value, Role& out) {
+void ReadRecord(const engine::Json& value, Role& out) {
     const auto& o = RequireObject(value);
     ReadMember(o, "name", out.name);
     ReadMember(o, "description", out.description);
@@ -14,7 +14,7 @@ void ReadRecord(const nlohmann::json& value, Role& out) {
     ReadMember(o, "active", out.active);
 }
 
-void ReadRecord(const nlohmann::json& value, Game& out) {
+void ReadRecord(const engine::Json& value, Game& out) {
     const auto& o = RequireObject(value);
     ReadMember(o, "coin", out.coin);
     ReadMember(o, "game_slug", out.game_slug);
@@ -24,7 +24,7 @@ void ReadRecord(const nlohmann::json& value, Game& out) {
     ReadMember(o, "config", out.config);
 }
 
-void ReadRecord(const nlohmann::json& value, User& out) {
+void ReadRecord(const engine::Json& value, User& out) {
     const auto& o = RequireObject(value);
     ReadMember(o, "id", out.id);
     ReadMember(o, "active", out.active);
@@ -49,13 +49,13 @@ void ReadRecord(const nlohmann::json& value, User& out) {
     ReadMember(o, "config", out.config);
 }
 
-void ReadRecord(const nlohmann::json& value, Tokens& out) {
+void ReadRecord(const engine::Json& value, Tokens& out) {
     const auto& o = RequireObject(value);
     ReadMember(o, "access_token", out.access_token);
     ReadMember(o, "refresh_token", out.refresh_token);
 }
 
-void ReadRecord(const nlohmann::json& value, UserResponse& out) {
+void ReadRecord(const engine::Json& value, UserResponse& out) {
     const auto& o = RequireObject(value);
     ReadMember(o, "success", out.success);
     ReadMember(o, "message", out.message);
@@ -63,7 +63,7 @@ void ReadRecord(const nlohmann::json& value, UserResponse& out) {
     ReadMember(o, "tokens", out.tokens);
 }
 
-void ReadRecord(const nlohmann::json& value, UserGameResponse& out) {
+void ReadRecord(const engine::Json& value, UserGameResponse& out) {
     const auto& o = RequireObject(value);
     ReadMember(o, "game_id", out.game_id);
     ReadMember(o, "game_name", out.game_name);

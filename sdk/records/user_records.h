@@ -1,6 +1,6 @@
 #pragma once
 // The signed-in user as the platform describes it: user, roles, joined games, tokens.
-#include <nlohmann/json.hpp>
+#include "engine/storage/json_utility.h"
 
 #include <cstdint>
 #include <optional>
@@ -22,7 +22,7 @@ struct Game {
     std::int32_t game_id = 0;
     std::optional<std::string> game__name = std::string();  // two underscores, as the server spells it
     std::optional<std::string> version = std::string();     // the app version the platform expects
-    nlohmann::json config;                                  // the player's saved document for this game
+    engine::Json config;                                    // the player's saved document for this game
 };
 
 struct User {
@@ -46,7 +46,7 @@ struct User {
     std::optional<std::vector<Game>> games;
     std::optional<std::string> version;
     bool under_construction = false;  // the platform is in maintenance
-    nlohmann::json config;
+    engine::Json config;
 };
 
 struct Tokens {
@@ -69,12 +69,12 @@ struct UserGameResponse {
     std::optional<std::string> game_slug;
     std::optional<std::string> coin;  // decimal text
     std::optional<std::string> version;
-    nlohmann::json config;
+    engine::Json config;
 };
 
-void ReadRecord(const nlohmann::json& value, Role& out);
-void ReadRecord(const nlohmann::json& value, Game& out);
-void ReadRecord(const nlohmann::json& value, User& out);
-void ReadRecord(const nlohmann::json& value, Tokens& out);
-void ReadRecord(const nlohmann::json& value, UserResponse& out);
-void ReadRecord(const nlohmann::json& value, UserGameResponse& out);
+void ReadRecord(const engine::Json& value, Role& out);
+void ReadRecord(const engine::Json& value, Game& out);
+void ReadRecord(const engine::Json& value, User& out);
+void ReadRecord(const engine::Json& value, Tokens& out);
+void ReadRecord(const engine::Json& value, UserResponse& out);
+void ReadRecord(const engine::Json& value, UserGameResponse& out);

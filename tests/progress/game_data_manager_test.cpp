@@ -3,9 +3,14 @@
 #include "engine/testing/test_harness.h"
 #include "progress/config_keys.h"
 #include "progress/online/coin_balance.h"
+#include "progress/online/data_manager.h"
+#include "progress/online/game_data.h"
 #include "services/debug/cheating_controller.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -64,7 +69,8 @@ TEST(GameConfigValue, ReadsEveryStoredKindWithTheGeneralConversions) {
     const std::vector<Case> cases = {
         {true, 1, true, "True"},     {false, 0, false, "False"}, {int64_t{7}, 7, true, "7"},
         {int64_t{0}, 0, false, "0"}, {"12", 12, true, "12"},     {"abc", 0, false, "abc"},
-        {2.9, 2, true, "2.9"},       {nullptr, 0, false, ""},    {int64_t{1} << 40, INT32_MAX, true, "1099511627776"},
+        {2.9, 0, true, "2.9"},       {nullptr, 0, false, ""},    {int64_t{1} << 40, 0, true, "1099511627776"},
+        {12.0, 12, true, "12.0"},
     };
     for (const Case& c : cases) {
         const GameConfig config("key", c.value);
@@ -83,6 +89,37 @@ TEST_F(GameDataTest, BoosterCountsNeverGoBelowZero) {
     EXPECT_EQ(Data().GetBoosterData(BoosterTypes::Bomb, 0)->BoosterAmount, 2);
     EXPECT_EQ(Data().GetBoosterData(BoosterTypes::Thunder, 0)->BoosterAmount, 0);
     EXPECT_FALSE(Data().GetBoosterData(static_cast<BoosterTypes>(5), -1).has_value());
+}
+
+// A stored document whose whole numbers are out of range, fractional or negative counts.
+TEST_F(GameDataTest, StoredNumbersOutOfRangeReadAsTheirDefaultsAndCountsAsZero) {
+    struct Case {
+        const char* exp;
+        int32_t expected;
+    };
+    for (const Case& c : {Case{"1e100", 0}, Case{"3000000000", 0}, Case{"-2147483649", 0}, Case{"40.5", 0}, Case{"40.0", 40},
+                          Case{"-2147483648", INT32_MIN}, Case{"2147483647", INT32_MAX}}) {
+        DataManager::Instance()->SetData(std::make_unique<GameData>(*GameData::FromJson(fmt::format(
+            R"({{"Collection":{{"PlayerData":{{"SkinIDs":[0,1e100,2],"CurrentSkinID":1.5,"Exp":{},)"
+            R"("BoosterDatas":[{{"BoosterType":0,"BoosterAmount":-5}},{{"BoosterType":1,"BoosterAmount":3000000000}}]}}}}}})",
+            c.exp))));
+        Data().Load();
+        EXPECT_EQ(Data().GetEXP(), c.expected) << c.exp;
+        EXPECT_EQ(Data().PlayerData.SkinIDs, (std::vector<int32_t>{0, 0, 2})) << c.exp;
+        EXPECT_EQ(Data().PlayerData.CurrentSkinID, 0) << c.exp;
+        ASSERT_EQ(Data().PlayerData.BoosterDatas.size(), 2u);
+        EXPECT_EQ(Data().PlayerData.BoosterDatas[0].BoosterAmount, 0) << "a count never goes below zero";
+        EXPECT_EQ(Data().PlayerData.BoosterDatas[1].BoosterAmount, 0) << "beyond int32 is unreadable";
+    }
+}
+
+TEST_F(GameDataTest, ThePlayerRecordIsWrittenWithItsMembersInDeclarationOrder) {
+    Data().UpdateEXP(40);
+    Data().UpdateBoosterData(BoosterTypes::Bomb, 2);
+    Data().UpdateGameConfig(ConfigKeys::CurrentEnergy, 3);
+    EXPECT_EQ(DataManager::Instance()->data().ToJson(),
+              R"({"Collection":{"PlayerData":{"SkinIDs":[0],"CurrentSkinID":0,"Exp":40,"BoosterDatas":[{"BoosterType":0,)"
+              R"("BoosterAmount":2}],"GameConfigs":[{"Key":"currentEnergy","Value":3}]}}})");
 }
 
 TEST_F(GameDataTest, ExperienceAndCoinsAddUp) {

@@ -8,6 +8,7 @@
 #include "test_server.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <fstream>
@@ -145,6 +146,26 @@ TEST(server_api, JoinStoresCoinAndConfigAndAnswersThem) {
     EXPECT_EQ(game.at("version"), AppVersion());
     EXPECT_EQ(game.at("config"), kConfig);
     EXPECT_EQ(game.at("coin"), 120.0);
+}
+
+TEST(server_api, TheStoredConfigKeepsTheMemberOrderTheGameWrote) {
+    TestServer server;
+    const std::string token = server.AddPlayer("ada", 100);
+    const std::string config =
+        R"({"Collection":{"PlayerData":{"SkinIDs":[0],"CurrentSkinID":0,"Exp":40,"BoosterDatas":[],"GameConfigs":[]}}})";
+    const std::string timestamp = std::to_string(server.ServerTime());
+    const Answer join = server.Send("POST", "/game/join/twofold", R"({"coin":5,"config":)" + config + "}", token,
+                                    server.SignatureHeaders(timestamp));
+    ASSERT_EQ(join.status, 200) << join.text;
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(server.Server().Dir().DatabasePath().string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT config FROM player_games", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))), config);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
 }
 
 TEST(server_api, LaterJoinReplacesTheConfig) {

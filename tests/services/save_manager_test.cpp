@@ -145,12 +145,12 @@ struct Profile {
     float xp = 0;
     std::vector<int> boosters;
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Profile, name, coins, xp, boosters)
+TWOFOLD_JSON_FIELDS(Profile, name, coins, xp, boosters)
 
 TEST(JsonConversion, RoundTripsAnObjectAndReadsNullAsNothing) {
     const Profile profile{"Ada", 120, 0.1f, {2, 0}};
     const std::string text = Json::ConvertToJson(profile);
-    EXPECT_NE(text.find(R"("name":"Ada")"), std::string::npos);
+    EXPECT_EQ(text.rfind(R"({"name":"Ada","coins":120,)", 0), 0u) << "members in declaration order: " << text;
     auto back = Json::ConvertFromJson<Profile>(text);
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->name, "Ada");

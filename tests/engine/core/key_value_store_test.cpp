@@ -65,6 +65,27 @@ TEST(KeyValueStore, ValuesSurviveReopeningAndTheFilesAreTheOwnersAlone) {
     fs::remove_all(dir);
 }
 
+TEST(KeyValueStore, WritesOfABatchReachTheFileTogetherWhenTheOutermostBatchEnds) {
+    const fs::path dir = FreshFolder("batch");
+    const std::string file = (dir / "store.sqlite").string();
+    std::string error;
+    KeyValueStore s;
+    ASSERT_TRUE(s.Open(file, error)) << error;
+    KeyValueStore reader;
+    ASSERT_TRUE(reader.Open(file, error)) << error;
+    s.BeginBatch();
+    s.SetString("cubes", "board");
+    s.BeginBatch();
+    s.SetInt("stage", 2);
+    s.EndBatch();
+    EXPECT_EQ(s.GetInt("stage", 0), 2) << "the writer sees its own writes";
+    EXPECT_FALSE(reader.HasKey("cubes")) << "nobody else sees half a batch";
+    s.EndBatch();
+    EXPECT_EQ(reader.GetString("cubes", ""), "board");
+    EXPECT_EQ(reader.GetInt("stage", 0), 2);
+    fs::remove_all(dir);
+}
+
 TEST(KeyValueStore, UnwritableFolderIsReportedNotFatal) {
     std::string error;
     KeyValueStore s;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <random>
 
@@ -50,4 +52,34 @@ TEST(JsonUtility, MissingMembersKeepTheirDefaults) {
     EXPECT_EQ(w.Items[0].number, 4);
     EXPECT_EQ(w.Items[0].rotation.w, 1.0f);
     EXPECT_TRUE(JsonUtility::FromJson<Wrapper<int>>("{}").Items.empty());
+}
+
+TEST(JsonUtility, WholeNumbersOutOfRangeOrWithAFractionKeepTheDefault) {
+    for (const char* number : {"1e100", "-1e100", "3000000000", "2147483648", "-2147483649", "8.5", "-0.5", "1e-300"}) {
+        const auto back = JsonUtility::FromJson<Wrapper<Sample>>(std::string(R"({"Items":[{"number":)") + number + "}]}");
+        ASSERT_EQ(back.Items.size(), 1u) << number;
+        EXPECT_EQ(back.Items[0].number, 0) << number;
+    }
+    EXPECT_EQ(JsonUtility::FromJson<Wrapper<Sample>>(R"({"Items":[{"number":8.0}]})").Items[0].number, 8);
+    EXPECT_EQ(JsonUtility::FromJson<Wrapper<int>>(R"({"Items":[1,1e100,-2147483648,2147483647,null,2.5]})").Items,
+              (std::vector<int>{1, 0, INT32_MIN, INT32_MAX, 0, 0}));
+    EXPECT_THROW(JsonUtility::FromJson<Wrapper<int>>(R"({"Items":[1,"2"]})"), JsonShapeError);
+}
+
+TEST(JsonUtility, CoordinatesBeyondTheFloatRangeReadAsNotANumber) {
+    const auto back = JsonUtility::FromJson<Wrapper<Sample>>(R"({"Items":[{"position":{"x":1e300,"y":-1e39,"z":1}}]})");
+    EXPECT_TRUE(std::isnan(back.Items[0].position.x));
+    EXPECT_TRUE(std::isnan(back.Items[0].position.y));
+    EXPECT_EQ(back.Items[0].position.z, 1.0f);
+}
+
+TEST(JsonUtility, ParseRefusesTextNestedDeeperThanTheLimitWithoutRecursing) {
+    const auto nested = [](size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); };
+    EXPECT_TRUE(JsonUtility::TryParse(nested(kMaxJsonDepth)).has_value());
+    EXPECT_FALSE(JsonUtility::TryParse(nested(kMaxJsonDepth + 1)).has_value());
+    EXPECT_THROW(JsonUtility::Parse(nested(100000)), JsonShapeError);
+    EXPECT_TRUE(JsonUtility::TryParse(nested(3), 3).has_value());
+    EXPECT_FALSE(JsonUtility::TryParse(R"({"a":[{"b":1}]})", 2).has_value());
+    EXPECT_FALSE(JsonUtility::TryParse("{not json").has_value());
+    EXPECT_EQ(JsonUtility::Parse(R"({"z":1,"a":[2]})").dump(), R"({"z":1,"a":[2]})") << "members keep their order";
 }

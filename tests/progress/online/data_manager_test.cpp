@@ -4,6 +4,8 @@
 
 #include "engine/core/time.h"
 #include "progress/online/coin_balance.h"
+#include "sdk/api/api_connection.h"
+#include "sdk/records/time_records.h"
 #include "tests/progress/support/progress_harness.h"
 #include "tests/server/test_server.h"
 
@@ -167,6 +169,24 @@ TEST_F(DataManagerOutageTest, AChangeMadeWhileTheServerIsDownArrivesWhenItComesB
     RestartServer();
     // Failures so far back the next try off by up to 16 s; it then goes through.
     EXPECT_TRUE(game->RunUntil([&] { return !Data().isDirty(); }, 31));
+    EXPECT_EQ(StoredValue(*server, token, "Probe"), 2);
+}
+
+TEST_F(DataManagerOutageTest, OnceAnyRequestIsAnsweredAgainThePendingSaveGoesOutWithinASecond) {
+    const std::string token = server->AddPlayer("offline", 100);
+    ASSERT_EQ(server->Join(token, {{"coin", 100}, {"config", Document(R"({"Probe":1})")}}).status, 200);
+    game = std::make_unique<GameRun>(*server, token, 100);
+    game->LoadAtLogin();
+    game->Run(1.1f);
+
+    StopServer();
+    Data().SaveData("Probe", 2);
+    game->Run(20);
+    ASSERT_GE(Data().Tracker().Failures(), 4) << "the next try is held back by 16 s or more";
+
+    RestartServer();
+    ZenkoSDK::ApiConnection::GetCurrentTime<TimeResponse>([](TimeResponse) {});  // e.g. the energy clock's
+    EXPECT_TRUE(game->RunUntil([&] { return !Data().isDirty(); }, 1.5f));
     EXPECT_EQ(StoredValue(*server, token, "Probe"), 2);
 }
 

@@ -50,6 +50,25 @@ TEST(GameDataTest, ReadsTheDocumentTheServerHoldsAndRefusesOtherShapes) {
     EXPECT_THROW(GameData::FromJson("{not json"), engine::JsonShapeError);
 }
 
+TEST(GameDataTest, ADocumentNestedDeeperThanSixtyFourLevelsIsUnreadable) {
+    const auto nested = [](size_t levels) {
+        // {"Collection":{"x": ... }} holds two levels around the arrays.
+        return R"({"Collection":{"x":)" + std::string(levels, '[') + std::string(levels, ']') + "}}";
+    };
+    EXPECT_TRUE(GameData::FromJson(nested(62)).has_value());
+    EXPECT_THROW(GameData::FromJson(nested(63)), engine::JsonShapeError);
+    EXPECT_THROW(GameData::FromJson(nested(60000)), engine::JsonShapeError) << "no stack overflow";
+    const Json deepConfig = Json::parse(nested(63), nullptr, true);
+    EXPECT_THROW(GameData::FromConfig(deepConfig), engine::JsonShapeError);
+}
+
+TEST(GameDataTest, AStoredDocumentKeepsItsMemberOrder) {
+    const char* text =
+        R"({"Collection":{"PlayerData":{"SkinIDs":[0],"CurrentSkinID":0,"Exp":40,"BoosterDatas":[],"GameConfigs":[]},"z":1,"a":2}})";
+    EXPECT_EQ(GameData::FromJson(text)->ToJson(), text);
+    EXPECT_EQ(GameData::FromConfig(Json::parse(text))->ToJson(), text);
+}
+
 TEST(GameDataTest, WhatTheGameWritesReadsBackTheSame) {
     GameData data;
     data.UpdateData("PlayerData",

@@ -81,6 +81,22 @@ TEST_F(TimeManagerTest, WithoutAServerAnswerThereIsNoResetThisTime) {
     }
 }
 
+TEST_F(TimeManagerTest, AfterAnOutageAtTheStartTheResetStillRunsThisSession) {
+    // The next three time requests fail; the clock asks again after 1 s, 2 s and 4 s.
+    server->Server().DevFaults().Set(FaultRule{0, FaultAction::Cut, "/health", 3});
+    StartScene();
+    EXPECT_FALSE(game->H().Log().ContainsSubstring("Previous Day is"));
+    game->Run(8);
+    EXPECT_EQ(Int(GameConfigNames::PreviousDay), ServerDay());
+    EXPECT_EQ(Int(ConfigKeys::DailyCollectableCoinLimit), 100);
+    int retries = 0;
+    for (const auto& line : game->H().Log().Lines())
+        if (line.text.rfind("TimeManager: no server time; asking again", 0) == 0) ++retries;
+    // Other requests of the game (its saves sign with the server time too) may meet some of the faults.
+    EXPECT_GE(retries, 1);
+    EXPECT_LE(retries, 3);
+}
+
 TEST(TimeManagerDayTest, OnlyTheDayOfTheMonthCounts) {
     const DateTime fifth = *DateTime::FromParts(2023, 11, 5, 23, 59, 59);
     EXPECT_TRUE(TimeManager::IsNewDay(0, fifth)) << "never reset";

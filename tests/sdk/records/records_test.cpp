@@ -9,11 +9,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <functional>
 
 namespace {
 
-using nlohmann::json;
+using json = engine::Json;
 using ::testing::ElementsAre;
 using ::testing::Pair;
 
@@ -141,20 +143,19 @@ TEST_P(RecordUnusableBody, GivesTheEmptyRecord) {
     EXPECT_FALSE(time.date);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bodies, RecordUnusableBody,
-    ::testing::Values(UnusableCase{"Empty", ""}, UnusableCase{"WhiteSpace", "  \n"},
-                      UnusableCase{"HtmlErrorPage", "<html><body>502 Bad Gateway</body></html>"},
-                      UnusableCase{"Truncated", R"({"success":true,"timestamp":17)"},
-                      UnusableCase{"Array", R"([{"success":true}])"}, UnusableCase{"Number", "42"},
-                      UnusableCase{"String", R"("success")"}, UnusableCase{"Null", "null"},
-                      UnusableCase{"FlagAsText", R"({"success":"true","timestamp":1,"user":{}})"},
-                      UnusableCase{"NestedRecordAsArray", R"({"success":true,"user":[],"tokens":[]})", false},
-                      UnusableCase{"ListAsObject", R"({"success":true,"user":{"games":{}}})", false},
-                      UnusableCase{"FractionalInteger", R"({"success":true,"timestamp":1.5,"user":{"id":1.5}})"},
-                      UnusableCase{"IntegerOutOfRange", R"({"success":true,"timestamp":4294967296,"user":{"id":4294967296}})"},
-                      UnusableCase{"TextAsObject", R"({"success":true,"date":{},"message":{}})"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Bodies, RecordUnusableBody,
+                         ::testing::Values(UnusableCase{"Empty", ""}, UnusableCase{"WhiteSpace", "  \n"},
+                                           UnusableCase{"HtmlErrorPage", "<html><body>502 Bad Gateway</body></html>"},
+                                           UnusableCase{"Truncated", R"({"success":true,"timestamp":17)"},
+                                           UnusableCase{"Array", R"([{"success":true}])"}, UnusableCase{"Number", "42"},
+                                           UnusableCase{"String", R"("success")"}, UnusableCase{"Null", "null"},
+                                           UnusableCase{"FlagAsText", R"({"success":"true","timestamp":1,"user":{}})"},
+                                           UnusableCase{"NestedRecordAsArray", R"({"success":true,"user":[],"tokens":[]})",
+                                                        false},
+                                           UnusableCase{"ListAsObject", R"({"success":true,"user":{"games":{}}})", false},
+                                           UnusableCase{"IntegerAsText", R"({"success":true,"timestamp":"1","user":{"id":"1"}})"},
+                                           UnusableCase{"TextAsObject", R"({"success":true,"date":{},"message":{}})"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Records, NullMembersLeaveFlagsAndNumbersAtDefaultsAndClearTexts) {
     const auto r =
@@ -163,6 +164,41 @@ TEST(Records, NullMembersLeaveFlagsAndNumbersAtDefaultsAndClearTexts) {
     EXPECT_FALSE(r.message.has_value());
     EXPECT_EQ(r.user->id, 0);
     EXPECT_FALSE(r.user->games->front().game_slug.has_value());
+}
+
+TEST(Records, WholeNumbersOutOfRangeOrWithAFractionKeepTheirDefaultAndTheRestIsRead) {
+    for (const char* number : {"1.5", "-0.25", "4294967296", "2147483648", "-2147483649", "1e100", "-1e100", "3000000000"}) {
+        const auto r =
+            ParseRecord<UserResponse>(fmt::format(R"({{"success":true,"user":{{"id":{},"username":"ada"}}}})", number));
+        EXPECT_TRUE(r.success) << number;
+        ASSERT_TRUE(r.user.has_value()) << number;
+        EXPECT_EQ(r.user->id, 0) << number;
+        EXPECT_EQ(r.user->username, "ada") << number;
+    }
+    EXPECT_EQ(ParseRecord<UserResponse>(R"({"user":{"id":2147483647}})").user->id, 2147483647);
+    EXPECT_EQ(ParseRecord<UserResponse>(R"({"user":{"id":-2147483648}})").user->id, -2147483648LL);
+}
+
+TEST(Records, BodiesNestedDeeperThanADocumentInItsEnvelopeAreUnreadable) {
+    const auto nested = [](int levels) {
+        return R"({"success":true,"user":{"games":[{"config":)" + std::string(static_cast<size_t>(levels), '[') +
+               std::string(static_cast<size_t>(levels), ']') + "}]}}";
+    };
+    // The body has four levels around the config.
+    const int deepest = records::kMaxBodyDepth - 4;
+    EXPECT_TRUE(ParseRecord<UserResponse>(nested(deepest)).success);
+    EXPECT_FALSE(ParseRecord<UserResponse>(nested(deepest + 1)).success);
+    const auto deep = ParseRecord<UserResponse>(nested(60000));
+    EXPECT_FALSE(deep.success);
+    EXPECT_FALSE(deep.user.has_value());
+}
+
+TEST(Records, JsonValuesKeepTheirMemberOrder) {
+    const auto r =
+        ParseRecord<UserGameResponse>(R"({"config":{"Collection":{"PlayerData":{"SkinIDs":[0],"CurrentSkinID":0,"Exp":4}}}})");
+    EXPECT_EQ(r.config.dump(), R"({"Collection":{"PlayerData":{"SkinIDs":[0],"CurrentSkinID":0,"Exp":4}}})");
+    const JoinGame join(1, R"({"z":1,"a":2})");
+    EXPECT_EQ(ToJsonBody(join), R"({"coin":1,"config":{"z":1,"a":2}})");
 }
 
 TEST(Records, IntegralNumberWrittenWithAFractionPartIsAnInteger) {
