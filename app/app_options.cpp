@@ -13,7 +13,8 @@ std::optional<int> ParseAppOptions(int argc, char** argv, AppOptions& o) {
     cli.add_option("--data-dir", o.dataDir, "Folder for the store and the log (default: the per-user data folder)");
     auto* seed = cli.add_option("--seed", o.seed, "Random seed (same seed, frame time and inputs: same game)");
     cli.add_option("--scene", o.scene, "Start straight in this scene (after the start-up managers)");
-    cli.add_option("--log-level", o.logLevel, "info, warning or error")
+    cli.add_option("--log-level", o.logLevel,
+                   "What the terminal shows: info, warning or error (default: errors; twofold.log keeps every line)")
         ->check(CLI::IsMember({"info", "warning", "warn", "error"}));
     cli.add_option("--screenshot", o.screenshotFile, "Write a PNG of frame --screenshot-frame to FILE");
     cli.add_option("--screenshot-frame", o.screenshotFrame, "Frame of the screenshot (default 60)")->check(CLI::PositiveNumber);

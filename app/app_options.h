@@ -12,8 +12,8 @@ struct AppOptions {
     std::string dataDir;             // store and log; empty: the per-user data folder
     uint64_t seed = 0;               // 0: a seed from the clock
     bool seedGiven = false;
-    std::string scene;  // start straight in this scene after the start-up managers
-    std::string logLevel = "info";
+    std::string scene;           // start straight in this scene after the start-up managers
+    std::string logLevel;        // what standard error shows; empty: errors only (the log file keeps everything)
     std::string screenshotFile;  // write a PNG of frame `screenshotFrame`
     int64_t screenshotFrame = 60;
     std::string settingsFile;  // deployment settings (platform address, signing secret file)

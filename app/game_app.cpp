@@ -11,7 +11,9 @@
 #include "engine/render/screenshot.h"
 #include "engine/ui/event_system.h"
 #include "engine/window/window.h"
+#include "platform/ads/desktop_rewarded_ads.h"
 #include "platform/deeplink/deep_link_relay.h"
+#include "platform/haptics/desktop_haptics.h"
 #include "platform/http/http_pump_module.h"
 #include "sdk/api/deployment_settings.h"
 #include "sdk/manager/sdk_setup.h"
@@ -22,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -44,6 +47,25 @@ std::string PrepareDataFolder(const std::string& folder) {
     return {};
 }
 
+// The settings file as JSON, for the development objects beside the deployment keys ("ads",
+// "autoplay"); an empty object when there is no file (its deployment keys were checked already).
+nlohmann::json SettingsJson(const std::string& settingsFile) {
+    if (settingsFile.empty()) return nlohmann::json::object();
+    std::ifstream in(settingsFile);
+    nlohmann::json settings = nlohmann::json::parse(in, nullptr, false);
+    return settings.is_object() ? settings : nlohmann::json::object();
+}
+
+// The desktop stand-in of the ads SDK, with the "standIn" settings of Datas/Ads and, over them, the
+// "ads" object of the settings file (latency, no fill, failing loads and shows).
+void InstallAdsStandIn(const nlohmann::json& settings) {
+    platform::StandInAdSettings ads;
+    if (auto json = engine::Resources::LoadJson("Datas/Ads"); json && json->is_object() && json->contains("standIn"))
+        ads = platform::StandInAdSettings::FromJson((*json)["standIn"], ads);
+    if (settings.contains("ads")) ads = platform::StandInAdSettings::FromJson(settings["ads"], ads);
+    platform::RewardedAdsSdk::Install(std::make_unique<platform::DesktopRewardedAds>(ads));
+}
+
 bool DevelopmentBuild() {
 #ifdef TWOFOLD_DEVELOPMENT_BUILD
     return true;
@@ -62,9 +84,11 @@ bool OpenDataFolderAndLog(const std::string& dataDir, const AppOptions& options)
         std::fprintf(stderr, "twofold: cannot write the log %s/twofold.log\n", dataDir.c_str());
         return false;
     }
-    engine::LogLevel level = engine::LogLevel::Info;
-    engine::Log::ParseLevel(options.logLevel, level);
-    engine::Log::SetMinimumLevel(level);
+    // Every line goes to the file; the terminal shows errors unless --log-level asks for more.
+    engine::LogLevel level = engine::LogLevel::Error;
+    if (!options.logLevel.empty()) engine::Log::ParseLevel(options.logLevel, level);
+    engine::Log::SetMinimumLevel(engine::LogLevel::Info);
+    engine::Log::SetConsoleLevel(level);
     return true;
 }
 
@@ -136,6 +160,21 @@ void InstallModules(engine::Engine& engine, const AppOptions& options, const std
         engine::Log::Warning("Links from a second launch cannot reach this game: {}", relayError);
 }
 
+// The device services of the desktop: the ads stand-in and haptics (rumble only with a window).
+void InstallDeviceServices(const AppOptions& options, const nlohmann::json& settings) {
+    InstallAdsStandIn(settings);
+    platform::Haptics::Install(std::make_unique<platform::DesktopHaptics>(
+        options.headless ? platform::DesktopHaptics::Device::None : platform::DesktopHaptics::Device::Open));
+}
+
+// The built-in player's settings: the "autoplay" object of the settings file.
+void ReadAutoplaySettings(const nlohmann::json& settings, StartOptions& start) {
+    const auto it = settings.find("autoplay");
+    if (it == settings.end() || !it->is_object()) return;
+    start.autoplayRuns = it->value("runs", start.autoplayRuns);
+    start.autoplayKeepCoins = it->value("keepCoins", start.autoplayKeepCoins);
+}
+
 void RequestScreenshot(const AppOptions& options) {
     if (options.screenshotFile.empty()) return;
     if (options.headless)
@@ -161,6 +200,8 @@ ExitCode RunGame(const AppOptions& options) {
     engine::Log::Info("Twofold {} starting (seed {}, data in {})", config.appVersion, config.seed, dataDir);
     if (!options.headless && !InstallWindow(engine, options)) return ExitCode::NoWindow;
     InstallModules(engine, options, dataDir);
+    const nlohmann::json settingsJson = SettingsJson(options.settingsFile);
+    InstallDeviceServices(options, settingsJson);
     ZenkoSDK::ApplyDeploymentSettings(deployment);
     RequestScreenshot(options);
     engine::Application::SetAbsoluteURL(options.deepLink);  // after the engine, which resets the facade
@@ -168,6 +209,7 @@ ExitCode RunGame(const AppOptions& options) {
     StartOptions start;
     start.scene = options.scene;
     start.autoplay = options.autoplay;
+    ReadAutoplaySettings(settingsJson, start);
     start.deployment = deployment;
     if (!RegisterGame(start)) return ExitCode::BadSettings;
     engine.Run(options.frames);

@@ -6,7 +6,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/core/world.h"
 #include "gameplay/autoplay/autoplayer.h"
+#include "gameplay/autoplay/run_loop_player.h"
 #include "gameplay/scene/gameplay_scene.h"
 #include "progress/online/first_data_checker.h"
 #include "screens/popup_templates.h"
@@ -23,8 +25,8 @@ void BuildLogin(engine::Scene& scene) {
 
 void BuildGameplay(engine::Scene& scene) {
     BuildGameplayScene(scene);
-    // The built-in player plays every run of this start.
-    if (startOptions.autoplay) engine::GameObject::Create("Autoplayer")->AddComponent<Autoplayer>();
+    // The built-in player plays every run of this start; the loop player answers the lose popup.
+    if (startOptions.autoplay) engine::GameObject::Create("Autoplayer")->AddComponent<Autoplayer>()->playAgain = false;
 }
 }  // namespace
 
@@ -48,6 +50,11 @@ bool RegisterGame(const StartOptions& options) {
     // the game starts at Init as well and plays on its local data.
     if (options.scene.empty() && options.deployment.baseUrl.empty())
         engine::Log::Warning("No platform settings (--settings): starting without the login");
+    if (options.autoplay && !engine::FindAnyComponent<RunLoopPlayer>()) {
+        auto* loop = engine::GameObject::Create("RunLoopPlayer")->AddComponent<RunLoopPlayer>();
+        loop->runs = options.autoplayRuns;
+        loop->keepCoins = options.autoplayKeepCoins;
+    }
     const bool login = options.scene.empty() && !options.deployment.baseUrl.empty();
     engine::SceneManager::LoadScene(login ? "Login" : "Init");
     return true;

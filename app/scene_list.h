@@ -12,6 +12,8 @@
 struct StartOptions {
     std::string scene;  // start straight in this scene after the start-up managers; empty: normal start
     bool autoplay = false;
+    int autoplayRuns = 0;           // with autoplay: quit after this many runs ended on the menu (0: never)
+    bool autoplayKeepCoins = true;  // with autoplay: keep a run's coins for a video (false: give them up)
     ZenkoSDK::DeploymentSettings deployment;
 };
 

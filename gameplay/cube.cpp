@@ -245,17 +245,23 @@ void Cube::Match(Cube& other) {
     }
 
     const engine::Vec3 mid = (p1 + p2) * 0.5f;
-    PoolObjectManager* pool = PoolObjectManager::Instance();
-    Cube* newCube = pool ? pool->GetCubeFromPool(mid + engine::Vec3(0, 0.3f, 0), engine::QuatIdentity(), GetTransform().Parent(),
-                                                 number * 2, true)
-                         : nullptr;
+    Cube* newCube = ThrowMergedCube(mid, GetTransform().Parent(), number * 2, explodeForce, true);
     if (!newCube) {
         engine::Log::Error("A merge found no cube pool; the merged cubes leave the board");
         OnMatch.Raise(this, &other, nullptr);
         return;
     }
+    OnMatch.Raise(this, &other, newCube);
+}
+
+Cube* Cube::ThrowMergedCube(engine::Vec3 mid, engine::Transform* parent, int32_t newNumber, float force, bool recordChainTarget) {
+    PoolObjectManager* pool = PoolObjectManager::Instance();
+    Cube* newCube =
+        pool ? pool->GetCubeFromPool(mid + engine::Vec3(0, 0.3f, 0), engine::QuatIdentity(), parent, newNumber, true) : nullptr;
+    if (!newCube) return nullptr;
     newCube->SpawnAnimation();
 
+    GameplayManager* manager = GameplayManager::Instance();
     Cube* target = manager ? manager->NearestSameNumberCubePosition(newCube) : nullptr;
     engine::Vec3 direction;
     engine::Vec3 spin;
@@ -266,16 +272,17 @@ void Cube::Match(Cube& other) {
         const float r = engine::Random::Range(0.1f, 0.3f);
         direction = GameRules::MergeThrowDirection(mid, target->GetTransform().Position(), r);
         spin = GameRules::MergeThrowSpin(direction);
-        if (indicators) {
+        IndicatorController* indicators = IndicatorController::Instance();
+        if (recordChainTarget && indicators) {
             indicators->closestCubeMatch.clear();
             indicators->closestCubeMatch.emplace_back(target);
         }
     }
 
     newCube->GetTransform().SetRotation(engine::LookRotation(direction));
-    newCube->Launch(explodeForce, direction);
-    newCube->AddTorque(spin * explodeForce);
-    OnMatch.Raise(this, &other, newCube);
+    newCube->Launch(force, direction);
+    newCube->AddTorque(spin * force);
+    return newCube;
 }
 
 void Cube::CancelScheduled() {

@@ -76,6 +76,12 @@ public:
     void MakeCubeCoin();
     engine::Routine DestroyCoinCube();
     void ResetCube();
+    // A cube of `newNumber` from the pool at `mid` + (0, 0.3, 0) under `parent`, thrown as a merge throws
+    // it: towards the farthest board cube of that number (or up and forward), with `force` for the
+    // impulse and the spin. With `recordChainTarget` the target becomes the chain list's only entry.
+    // Null when the scene has no pool.
+    static Cube* ThrowMergedCube(engine::Vec3 mid, engine::Transform* parent, int32_t newNumber, float force,
+                                 bool recordChainTarget);
     Data DataToSave() const;
 
     // The colour of the cube's material (white without one).

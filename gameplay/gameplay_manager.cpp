@@ -163,6 +163,8 @@ void GameplayManager::OnMatch(Cube* cube1, Cube* cube2, Cube* newCube) {
         const int32_t number = newCube->Number();
         points = number;
         labelPosition = newCube->GetTransform().Position();
+        // Every merge chimes, higher for bigger numbers.
+        if (SoundPlayingInterface* sounds = SoundPlayingInterface::Instance()) sounds->PlaySoundMerge(number);
         if (number >= stageNumToReach) {
             GameDataManager* data = GameDataManager::Instance();
             const int32_t reached = stageNumToReach;
@@ -348,7 +350,9 @@ engine::Routine GameplayManager::EarnLeave() {
 void GameplayManager::Revive() {
     ClearStage();
     Saves().CleanKey(SavedBoard::CUBES_KEY);
-    SetConfig(GameConfigNames::Score, 0);
+    // The continued run starts the stage again with the score it had when the stage began (the lose
+    // popup has just written it); zeroing it here would throw away the earlier stages' points.
+    SetConfig(GameConfigNames::Score, ConfigInt(GameConfigNames::StartingScore));
     lost = false;
     if (LevelManager::Instance) LevelManager::Instance->RestartLevel();
     if (player) player->ActivePlayer(true, true);

@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
+#include "engine/ui/rect_transform.h"
 
 #include <algorithm>
 
@@ -24,7 +25,12 @@ engine::Routine ScoreBooster::Flight(engine::Handle<engine::GameObject> icon, en
         const float c = std::clamp(t, 0.0f, 1.0f);
         engine::Vec3 target = S;
         if (engine::Camera* camera = engine::Camera::Main(); camera && button) {
-            const engine::Vec3 p = button->GetTransform().Position();
+            // A button of the user interface is placed on screen by its rectangle, in pixels.
+            engine::Vec3 p = button->GetTransform().Position();
+            if (const auto* rect = button->GetComponent<engine::RectTransform>()) {
+                const engine::Vec2 screen = rect->PivotScreenPosition();
+                p = {screen.x, screen.y, 0};
+            }
             target = camera->ScreenToWorldPoint({p.x, p.y, p.z + 5});
         }
         GetTransform().SetPosition(S + (target - S) * c);

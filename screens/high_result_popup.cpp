@@ -33,7 +33,12 @@ void HighResultPopup::Setup(int32_t numberIndex, int32_t number, bool endView, i
         endMessageFormat = endMessage->text;
         endMessage->text = EndMessage(endMessageFormat, numberMaxCubesCollapsed);
     }
-    SetSortingOrder(1);
+    RaiseCanvas(true);
+}
+
+void HighResultPopup::OnCreate() {
+    IPopUp::OnCreate();
+    transitionTimeMode = engine::TimeMode::Unscaled;
 }
 
 void HighResultPopup::OnStart() {
@@ -45,12 +50,24 @@ void HighResultPopup::OnNextButtonPressed() {
     if (closing) return;  // a second press must not close (and pop the popup stack) twice
     closing = true;
     engine::Time::SetTimeScale(1);
-    SetSortingOrder(0);
+    RaiseCanvas(false);
     Close();
 }
 
-void HighResultPopup::SetSortingOrder(int order) {
+void HighResultPopup::RaiseCanvas(bool raise) {
     engine::Transform* parent = GetTransform().Parent();
-    if (!parent) return;
-    if (engine::Canvas* canvas = parent->Owner().GetComponent<engine::Canvas>()) canvas->sortOrder = order;
+    engine::Canvas* canvas = parent ? parent->Owner().GetComponent<engine::Canvas>() : nullptr;
+    if (!canvas) return;
+    if (raise) {
+        // Above every other canvas (the HUD included), whatever their orders; put back when it closes.
+        if (!raised) savedSortOrder = canvas->sortOrder;
+        int top = canvas->sortOrder;
+        for (const engine::Canvas* other : engine::Canvas::RootCanvasesInOrder())
+            if (other != canvas) top = std::max(top, other->sortOrder + 1);
+        canvas->sortOrder = top;
+        raised = true;
+    } else if (raised) {
+        canvas->sortOrder = savedSortOrder;
+        raised = false;
+    }
 }

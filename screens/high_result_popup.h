@@ -1,6 +1,7 @@
 #pragma once
 // Celebrates a high cube number: the cube's picture and number, game time stopped while it is open,
-// and the end view when the highest number of the game is reached.
+// and the end view when the highest number of the game is reached. Its transitions run on real time,
+// as it stops game time itself right after opening.
 #include "engine/core/object.h"
 #include "services/i_pop_up.h"
 
@@ -36,9 +37,13 @@ public:
     // The end message for `format` ({0}: the number word, {1}: "" or "s").
     std::string EndMessage(const std::string& format, int32_t numberMaxCubesCollapsed) const;
 
+    void OnCreate() override;
     void OnStart() override;
 
 private:
-    void SetSortingOrder(int order);
+    // Raises the canvas of the popup's parent above every other canvas, or puts its order back.
+    void RaiseCanvas(bool raise);
     bool closing = false;
+    bool raised = false;
+    int savedSortOrder = 0;
 };

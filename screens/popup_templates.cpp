@@ -50,39 +50,77 @@ std::vector<Color> CubePictures() {
     return out;
 }
 
+// A button of a popup: the click sound is the popup's own business (its operations play it).
+engine::Button* PopupButton(const char* name, engine::Transform* parent, const UIPlacement& at, const char* text, Color color,
+                            float fontSize) {
+    return UIFactory::Button(name, parent, at, text, color, fontSize)->GetComponent<engine::Button>();
+}
+
 engine::GameObject* MakeLosePopup(engine::Transform* parent) {
     engine::GameObject* root = Root("LosePopup", parent);
     root->SetActive(false);
     auto* popup = root->AddComponent<LosePopup>();
     popup->type = PopupType::LosePopup;
     engine::Transform* r = &root->GetTransform();
+    const Color muted = Color::FromHex(0x8D99AE);
+    const Color grey = Color::FromHex(0x6C757D);
 
-    auto* card = UIFactory::Panel("Card", r, UIPlacement::At({0.5f, 0.5f}, {440, 520}), kCard, 36);
+    auto* card = UIFactory::Panel("Card", r, UIPlacement::At({0.5f, 0.5f}, {460, 740}), kCard, 36);
     engine::Transform* c = &card->GetTransform();
-    UIFactory::Label("Title", c, UIPlacement::At({0.5f, 1}, {400, 70}, {0, -70}), "Board full!", 48, kInk);
-    UIFactory::Label("ScoreCaption", c, UIPlacement::At({0.5f, 1}, {400, 40}, {0, -140}), "Score", 26, Color::FromHex(0x8D99AE));
-    popup->scoreText = TextOf(UIFactory::Label("Score", c, UIPlacement::At({0.5f, 1}, {400, 80}, {0, -195}), "0", 72, kAccent));
-    UIFactory::Label("BestCaption", c, UIPlacement::At({0.5f, 1}, {200, 40}, {-40, -262}), "Best", 26, Color::FromHex(0x8D99AE));
-    popup->bestScoreText = TextOf(UIFactory::Label("Best", c, UIPlacement::At({0.5f, 1}, {200, 40}, {60, -262}), "0", 30, kInk));
+    UIFactory::Label("Title", c, UIPlacement::At({0.5f, 1}, {420, 70}, {0, -60}), "Board full!", 48, kInk);
+    UIFactory::Label("ScoreCaption", c, UIPlacement::At({0.5f, 1}, {400, 36}, {0, -118}), "Score", 26, muted);
+    popup->scoreText = TextOf(UIFactory::Label("Score", c, UIPlacement::At({0.5f, 1}, {400, 80}, {0, -168}), "0", 72, kAccent));
+    UIFactory::Label("BestCaption", c, UIPlacement::At({0.5f, 1}, {200, 40}, {-40, -228}), "Best", 26, muted);
+    popup->bestScoreText = TextOf(UIFactory::Label("Best", c, UIPlacement::At({0.5f, 1}, {200, 40}, {60, -228}), "0", 30, kInk));
     popup->highscoreText =
-        TextOf(UIFactory::Label("NewBest", c, UIPlacement::At({0.5f, 1}, {300, 40}, {0, -300}), "New best!", 30, kGood));
+        TextOf(UIFactory::Label("NewBest", c, UIPlacement::At({0.5f, 1}, {300, 36}, {0, -266}), "New best!", 28, kGood));
 
-    // The panels the gameplay manager picks from.
-    popup->losePanel = UIFactory::Element("LosePanel", c, UIPlacement::At({0.5f, 0}, {400, 40}, {0, 166}));
-    UIFactory::Label("LoseText", &popup->losePanel->GetTransform(), UIPlacement::Stretch(), "Try to reach the door!", 24, kInk,
-                     engine::TextAlign::Center, false);
-    popup->AdPanel = UIFactory::Element("AdPanel", c, UIPlacement::At({0.5f, 0}, {400, 40}, {0, 166}));
-    UIFactory::Label("AdText", &popup->AdPanel->GetTransform(), UIPlacement::Stretch(), "So close to the next door!", 24, kInk,
-                     engine::TextAlign::Center, false);
-    popup->coinRewardPanel = UIFactory::Element("CoinRewardPanel", c, UIPlacement::At({0.5f, 0}, {400, 40}, {0, 130}));
-    popup->coinCountText =
-        TextOf(UIFactory::Label("Coins", &popup->coinRewardPanel->GetTransform(), UIPlacement::Stretch(), "0", 26, kAccent));
-    popup->tryAgainPanel = UIFactory::Element("TryAgainPanel", c, UIPlacement::At({0.5f, 0}, {400, 40}, {0, 130}));
-    popup->againPanel = UIFactory::Element("AgainPanel", c, UIPlacement::At({0.5f, 0}, {10, 10}));
-    popup->rewardPanel = UIFactory::Element("RewardPanel", c, UIPlacement::At({0.5f, 0}, {10, 10}));
+    // The panels cover the card; their controls sit at fixed heights above its bottom edge. The continue
+    // offer sits in the "again" panel; the gameplay manager shows the lose text or the offer.
+    auto panel = [&](const char* name, engine::Transform* parent) {
+        return UIFactory::Element(name, parent, UIPlacement::Stretch());
+    };
+    auto bottomUp = [](float width, float height, float y) { return UIPlacement::At({0.5f, 0}, {width, height}, {0, y}); };
+    popup->againPanel = panel("AgainPanel", c);
+    popup->losePanel = panel("LosePanel", c);
+    UIFactory::Label("LoseText", &popup->losePanel->GetTransform(), bottomUp(420, 40, 410),
+                     "Reach the door to open the next stage", 22, muted, engine::TextAlign::Center, false);
+    popup->AdPanel = panel("AdPanel", &popup->againPanel->GetTransform());
+    engine::Transform* ad = &popup->AdPanel->GetTransform();
+    UIFactory::Label("AdText", ad, bottomUp(420, 36, 432), "Continue this stage once", 24, kInk, engine::TextAlign::Center,
+                     false);
+    PopupButton("Continue", ad, bottomUp(340, 76, 372), "Watch & continue", kGood, 30)
+        ->onClick.Add(engine::Callback<>::Bind(popup, &LosePopup::WatchADToContinue));
 
-    auto* button = UIFactory::Button("PlayAgain", c, UIPlacement::At({0.5f, 0}, {300, 84}, {0, 62}), "Play again", kAccent, 34);
-    popup->nextLevelButton = button->GetComponent<engine::Button>();
+    popup->coinRewardPanel = panel("CoinRewardPanel", c);
+    engine::Transform* coins = &popup->coinRewardPanel->GetTransform();
+    engine::GameObject* coinIcon =
+        UIFactory::Panel("CoinIcon", coins, UIPlacement::At({0.5f, 0}, {36, 36}, {-110, 285}), Color::FromHex(0xFFC300));
+    coinIcon->GetComponent<engine::UIImage>()->sprite = "sprites/coin.png";
+    popup->coinCountText = TextOf(UIFactory::Label("Coins", coins, UIPlacement::At({0.5f, 0}, {60, 40}, {-60, 285}), "0", 30,
+                                                   kAccent, engine::TextAlign::Left));
+    UIFactory::Label("CoinsText", coins, UIPlacement::At({0.5f, 0}, {200, 40}, {70, 285}), "coins this run", 22, kInk,
+                     engine::TextAlign::Left, false);
+    PopupButton("KeepCoins", coins, bottomUp(340, 70, 215), "Watch & keep them", kAccent, 28)
+        ->onClick.Add(engine::Callback<>::Bind(popup, &LosePopup::RewardsTaken));
+    PopupButton("GiveUpCoins", coins, bottomUp(340, 54, 143), "Give them up", grey, 24)
+        ->onClick.Add(engine::Callback<>::Bind(popup, &LosePopup::UserDoesntWantToEarn));
+
+    popup->tryAgainPanel = panel("TryAgainPanel", c);
+    popup->nextLevelButton =
+        PopupButton("PlayAgain", &popup->tryAgainPanel->GetTransform(), bottomUp(300, 84, 200), "Play again", kAccent, 34);
+
+    // Always there: the way back to the menu, and the switches (hidden while a run is lost).
+    popup->rewardPanel = panel("RewardPanel", c);
+    engine::Transform* bottom = &popup->rewardPanel->GetTransform();
+    PopupButton("Menu", bottom, bottomUp(220, 56, 60), "Menu", grey, 26)
+        ->onClick.Add(engine::Callback<>::Bind(popup, &LosePopup::Menu));
+    popup->soundOnButton = PopupButton("SoundOn", bottom, UIPlacement::At({0, 0}, {100, 48}, {70, 60}), "Music", kGood, 20);
+    popup->soundOffButton = PopupButton("SoundOff", bottom, UIPlacement::At({0, 0}, {100, 48}, {70, 60}), "Music off", grey, 18);
+    popup->vibrationButtonOn =
+        PopupButton("VibrationOn", bottom, UIPlacement::At({1, 0}, {100, 48}, {-70, 60}), "Vibrate", kGood, 20);
+    popup->vibrationButtonOff =
+        PopupButton("VibrationOff", bottom, UIPlacement::At({1, 0}, {100, 48}, {-70, 60}), "No vibrate", grey, 18);
     root->SetActive(true);
     return root;
 }
@@ -110,9 +148,10 @@ engine::GameObject* MakeHighResultPopup(engine::Transform* parent) {
     auto* end = UIFactory::Element("EndView", r, UIPlacement::Stretch());
     engine::Transform* e = &end->GetTransform();
     UIFactory::Label("Title", e, UIPlacement::At({0.5f, 0.5f}, {500, 80}, {0, 220}), "The highest cube!", 50, kCard);
-    popup->endMessage =
-        TextOf(UIFactory::Label("Message", e, UIPlacement::At({0.5f, 0.5f}, {480, 120}, {0, 40}),
-                                "You made it {0} time{1}. The board starts over.", 30, kCard, engine::TextAlign::Center, false));
+    popup->endMessage = TextOf(UIFactory::Label("Message", e, UIPlacement::At({0.5f, 0.5f}, {480, 50}, {0, 60}),
+                                                "You made it {0} time{1}!", 32, kCard, engine::TextAlign::Center, false));
+    UIFactory::Label("Next", e, UIPlacement::At({0.5f, 0.5f}, {480, 40}, {0, 10}), "The board starts over.", 26, kCard,
+                     engine::TextAlign::Center, false);
     popup->endViewNextButton =
         UIFactory::Button("Next", e, UIPlacement::At({0.5f, 0.5f}, {280, 84}, {0, -200}), "Play on", kGood, 36)
             ->GetComponent<engine::Button>();

@@ -27,7 +27,11 @@ engine::Routine IPopUp::WaitForAnimationEnds(bool closing) {
     isOnTransition = true;
     isClosing = closing;
     Activate();
-    co_await engine::WaitSeconds{TRANSITION_SECONDS};
+    if (anim) anim->SetUpdateMode(transitionTimeMode);
+    if (transitionTimeMode == engine::TimeMode::Unscaled)
+        co_await engine::WaitRealSeconds{TRANSITION_SECONDS};
+    else
+        co_await engine::WaitSeconds{TRANSITION_SECONDS};
     transition = {};  // this routine ends here; nothing to stop
     ForceTransition();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Base of every popup: opening and closing transitions of a fixed 0.7 s of scaled time, and removal of
 // the popup's object when its closing transition ends. The UI service keeps open popups on a stack.
+#include "engine/anim/time_mode.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "services/popup_type.h"
@@ -34,6 +35,10 @@ public:
     void OnAppPause(bool paused) override;
 
 protected:
+    // The clock of the transitions (and of the popup's animator): scaled by default, so a pause holds a
+    // transition still; a popup that stops game time itself runs them on real time.
+    engine::TimeMode transitionTimeMode = engine::TimeMode::Scaled;
+
     engine::Routine WaitForAnimationEnds(bool closing);
     void StartTransition(bool closing);
 

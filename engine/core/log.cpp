@@ -1,6 +1,6 @@
 #include "engine/core/log.h"
 
-#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -13,6 +13,7 @@ namespace {
 
 struct LogState {
     LogLevel minimum = LogLevel::Info;
+    LogLevel consoleLevel = LogLevel::Info;
     bool console = true;
     std::shared_ptr<spdlog::logger> consoleLogger;
     std::shared_ptr<spdlog::logger> fileLogger;
@@ -42,7 +43,7 @@ void Log::Write(LogLevel level, std::string_view text) {
     LogState& s = State();
     if (level < s.minimum) return;
     for (LogCapture* c : s.captures) c->lines.push_back({level, std::string(text)});
-    if (s.console) {
+    if (s.console && level >= s.consoleLevel) {
         if (!s.consoleLogger) {
             s.consoleLogger = spdlog::stderr_color_st("twofold-console");
             s.consoleLogger->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
@@ -53,7 +54,7 @@ void Log::Write(LogLevel level, std::string_view text) {
     if (s.fileLogger) s.fileLogger->log(ToSpd(level), "{}", text);
 }
 
-bool Log::OpenFile(const std::string& path) {
+bool Log::OpenFile(const std::string& path, LogFileLimits limits) {
     LogState& s = State();
     if (s.fileLogger) {
         s.fileLogger->flush();
@@ -62,7 +63,8 @@ bool Log::OpenFile(const std::string& path) {
     }
     if (path.empty()) return true;
     try {
-        auto sink = std::make_shared<spdlog::sinks::basic_file_sink_st>(path, false);
+        auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_st>(path, std::max<size_t>(limits.maxBytes, 1024),
+                                                                           std::max<size_t>(limits.backups, 1));
         s.fileLogger = std::make_shared<spdlog::logger>("twofold-file", sink);
         s.fileLogger->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
         s.fileLogger->set_level(spdlog::level::trace);
@@ -80,6 +82,7 @@ bool Log::OpenFile(const std::string& path) {
 void Log::SetMinimumLevel(LogLevel level) { State().minimum = level; }
 LogLevel Log::MinimumLevel() { return State().minimum; }
 void Log::SetConsoleEnabled(bool enabled) { State().console = enabled; }
+void Log::SetConsoleLevel(LogLevel level) { State().consoleLevel = level; }
 
 bool Log::ParseLevel(std::string_view text, LogLevel& out) {
     if (text == "info")

@@ -8,7 +8,9 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "gameplay/boosters_manager.h"
 #include "gameplay/cube.h"
+#include "gameplay/draggable_object.h"
 #include "gameplay/gameplay_manager.h"
 #include "gameplay/gameplay_rules.h"
 #include "gameplay/player.h"
@@ -66,13 +68,36 @@ Autoplayer::LaneChoice Autoplayer::ChooseLane(int32_t number, const std::vector<
     return best;
 }
 
+bool Autoplayer::NearlyFull(const std::vector<BoardCube>& board, float loseLineZ, int crowdedCubes, float dangerMargin) {
+    if (static_cast<int>(board.size()) >= crowdedCubes) return true;
+    for (const BoardCube& c : board)
+        if (c.position.y <= kOnBoardHeight && c.position.z < loseLineZ + dangerMargin) return true;
+    return false;
+}
+
+bool Autoplayer::PressBoosterWhenCrowded(const std::vector<BoardCube>& board) {
+    BoostersManager* boosters = BoostersManager::Instance();
+    if (!boosters || !NearlyFull(board, loseLineZ, crowdedCubes, dangerMargin)) return false;
+    for (size_t i = 0; i < boosters->buttons.size() && i < 2; ++i) {
+        engine::Button* button = boosters->buttons[i].Get();
+        if (!button || !button->interactable || !button->Owner().ActiveInHierarchy()) continue;
+        if (boosters->Amount(static_cast<BoostersManager::BoosterTypesMM>(i)) <= 0) continue;
+        if (auto* rect = button->GetComponent<engine::RectTransform>()) {
+            Tap(rect->ScreenRect().Center());
+            ++boostersUsed;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool Autoplayer::ReadyToLaunch() const {
     GameplayManager* manager = GameplayManager::Instance();
     if (!manager || manager->IsLost() || manager->isInTransition || !manager->player) return false;
     const Player& player = *manager->player;
-    if (!player.IsListening() || !player.LastCube || engine::Time::TimeScale() <= 0) return false;
+    if (!player.IsListening() || !player.Dragging() || engine::Time::TimeScale() <= 0) return false;
     if (UIService* ui = UIService::Instance(); ui && ui->ArePopupsOpen()) return false;
-    return player.LastCube->VisualScale().x >= 0.95f;
+    return !player.LastCube || player.LastCube->VisualScale().x >= 0.95f;
 }
 
 void Autoplayer::Tap(engine::Vec2 at) {
@@ -124,7 +149,8 @@ void Autoplayer::OnUpdate() {
     if (phase == Phase::Waiting && PressPopupButton()) return;
 
     Player* player = manager->player.Get();
-    Cube* held = player ? player->LastCube.Get() : nullptr;
+    Cube* cube = player ? player->LastCube.Get() : nullptr;
+    DraggableObject* held = player ? player->Dragging() : nullptr;
     const float W = Screen().x;
     auto lift = [&] {
         engine::PointerInput::Queue({engine::RawPointerEvent::Type::Up, finger, 0});
@@ -139,10 +165,23 @@ void Autoplayer::OnUpdate() {
             if (cooldown > 0 || !ReadyToLaunch()) return;
             std::vector<BoardCube> board;
             for (const auto& c : manager->Cubes())
-                if (c && c.Get() != held) board.push_back({c->GetTransform().Position(), c->Number()});
-            std::vector<float> jitter(static_cast<size_t>(laneCount));
-            for (float& j : jitter) j = engine::Random::Range(0.0f, 1.0f);
-            targetX = ChooseLane(held->Number(), board, loseLineZ, laneCount, jitter).x;
+                if (c && c.Get() != cube) board.push_back({c->GetTransform().Position(), c->Number()});
+            if (cube && PressBoosterWhenCrowded(board)) {
+                cooldown = pauseSeconds;  // the booster takes the cube's place; it is aimed next time
+                return;
+            }
+            if (cube) {
+                std::vector<float> jitter(static_cast<size_t>(laneCount));
+                for (float& j : jitter) j = engine::Random::Range(0.0f, 1.0f);
+                targetX = ChooseLane(cube->Number(), board, loseLineZ, laneCount, jitter).x;
+            } else {
+                // A booster: at the resting cube nearest the lose line, the one that threatens the run.
+                const BoardCube* nearest = nullptr;
+                for (const BoardCube& c : board)
+                    if (c.position.y <= kOnBoardHeight && (!nearest || c.position.z < nearest->position.z)) nearest = &c;
+                targetX = std::clamp(nearest ? nearest->position.x : 0.0f, -GameRules::kLauncherHalfWidth,
+                                     GameRules::kLauncherHalfWidth);
+            }
             finger = {W * 0.5f, Screen().y * 0.22f};
             engine::PointerInput::Queue({engine::RawPointerEvent::Type::Down, finger, 0});
             dragFrames = 0;

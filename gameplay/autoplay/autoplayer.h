@@ -4,7 +4,9 @@
 // high-result popup's button when it shows. It picks the lane whose first cube has the launcher's number,
 // the biggest such merge first and chains before that; without one it plays into the emptiest lane or
 // onto the nearest number, never close to the lose line when it can help it. Ties are broken with the
-// engine's Random, so a seed replays the same game. After a loss it presses "Play again" (when
+// engine's Random, so a seed replays the same game. When it has a booster and the board is nearly full
+// (a resting cube near the lose line, or `crowdedCubes` on the board) it presses that booster's button
+// and throws the booster at the cube nearest the lose line. After a loss it presses "Play again" (when
 // `playAgain`), so a player that survives scene loads plays run after run.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -36,9 +38,15 @@ public:
     float aimTolerance = 0.04f;  // world units from the chosen lane at which the finger lifts
     float loseLineZ = 1.5f;      // the far edge of the lose zone
     int laneCount = 15;
-    bool playAgain = true;  // after a loss, press the lose popup's button and play the next run
+    bool playAgain = true;      // after a loss, press the lose popup's button and play the next run
+    int crowdedCubes = 14;      // board cubes at which the board counts as nearly full
+    float dangerMargin = 2.5f;  // a resting cube this far beyond the lose line counts as nearly full too
+
+    // True when the board is nearly full in the sense above. Pure, for tests.
+    static bool NearlyFull(const std::vector<BoardCube>& board, float loseLineZ, int crowdedCubes, float dangerMargin);
 
     int Launches() const { return launches; }
+    int BoostersUsed() const { return boostersUsed; }
     int PopupsClosed() const { return popupsClosed; }
 
     void OnUpdate() override;
@@ -47,6 +55,8 @@ private:
     enum class Phase { Waiting, Pressing, Dragging };
     bool PressPopupButton();
     bool PressPlayAgain();
+    // Taps a booster button when one has a count and the board is nearly full; true when it did.
+    bool PressBoosterWhenCrowded(const std::vector<BoardCube>& board);
     bool ReadyToLaunch() const;
     void Tap(engine::Vec2 at);
 
@@ -57,6 +67,7 @@ private:
     int dragFrames = 0;
     int launches = 0;
     int popupsClosed = 0;
+    int boostersUsed = 0;
     int popupFrames = 0;
     int lostFrames = 0;
 };

@@ -20,6 +20,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_label_3d.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/input_surface.h"
 #include "engine/ui/text.h"
@@ -28,27 +29,29 @@
 #include "gameplay/board.h"
 #include "gameplay/board_autosave.h"
 #include "gameplay/board_state.h"
+#include "gameplay/booster.h"
 #include "gameplay/boosters_manager.h"
 #include "gameplay/color_pallette_manager.h"
 #include "gameplay/cube.h"
 #include "gameplay/debug/debug_overlay.h"
 #include "gameplay/door.h"
+#include "gameplay/drag_hint.h"
 #include "gameplay/gameplay_manager.h"
 #include "gameplay/lose_trigger.h"
 #include "gameplay/particle_manager.h"
 #include "gameplay/player.h"
 #include "gameplay/plus_score.h"
 #include "gameplay/pool_object_manager.h"
+#include "gameplay/scene/booster_template.h"
 #include "gameplay/scene/cube_template.h"
 #include "gameplay/scene/scene_json.h"
 #include "gameplay/score.h"
 #include "gameplay/score_booster.h"
 #include "gameplay/sequence_spawn_manager.h"
 #include "screens/indicator_controller.h"
+#include "screens/main_canvas.h"
 #include "screens/popup_templates.h"
-#include "services/audio_haptics/music_controller.h"
-#include "services/audio_haptics/sound_playing_interface.h"
-#include "services/audio_haptics/vibration_manager.h"
+#include "services/audio_haptics/audio_services.h"
 #include "services/cameras/adaptable_camera.h"
 #include "services/cameras/camera_system.h"
 #include "services/cameras/static_camera.h"
@@ -181,9 +184,7 @@ void EnsureGameplayServices() {
         GameObject* root = engine::UIFactory::Canvas("UIService", 10, nullptr);
         root->AddComponent<UIService>();
     }
-    if (!VibrationManager::Instance()) MakeSurvivor<VibrationManager>("VibrationManager");
-    if (!MusicController::Instance()) MakeSurvivor<MusicController>("MusicController");
-    if (!SoundPlayingInterface::Instance()) MakeSurvivor<SoundPlayingInterface>("SoundPlayingInterface");
+    EnsureAudioServices();
     if (!engine::StateBehaviours::IsRegistered("BoardState"))
         engine::StateBehaviours::Register("BoardState", [] { return std::make_unique<BoardState>(); });
 }
@@ -580,7 +581,59 @@ BoostersManager* BuildBoostersManager(Player* player) {
     GameObject* boostersObject = GameObject::Create("Boosters");
     auto* boosters = boostersObject->AddComponent<BoostersManager>();
     boosters->player = player;
+    boosters->boosterTemplates = {Booster::BOMB_TEMPLATE, Booster::HEART_TEMPLATE};
     return boosters;
+}
+
+// The two booster buttons in the lower corners, each with its icon, its count and the "score" bump
+// that greets a stage reward; the reward icon flies to them.
+void BuildBoosterButtons(const SceneJson& s, BoostersManager* boosters, Board* board) {
+    using engine::UIFactory;
+    using engine::UIPlacement;
+    const SceneJson b = s.Child("boosterButtons");
+    GameObject* canvas = UIFactory::Canvas("BoosterButtons", 6, nullptr);
+    auto controller = engine::AnimatorController::Load("Animations/BoosterButton");
+    const float size = b.Float("size", 112);
+    const float margin = b.Float("margin", 78);
+    const float height = b.Float("height", 150);
+    struct Slot {
+        const char* name;
+        const char* sprite;
+        float anchorX;
+        float x;
+        BoostersManager::BoosterTypesMM type;
+    };
+    const Slot slots[] = {{"BombButton", "sprites/bomb.png", 0, margin, BoostersManager::BoosterTypesMM::Bomb},
+                          {"HeartButton", "sprites/heart.png", 1, -margin, BoostersManager::BoosterTypesMM::Heart}};
+    for (const Slot& slot : slots) {
+        GameObject* button = UIFactory::Button(slot.name, &canvas->GetTransform(),
+                                               UIPlacement::At({slot.anchorX, 0}, {size, size}, {slot.x, height}), "",
+                                               b.Color("buttonColor", Color(1, 1, 1, 0.92f)), 20);
+        engine::Transform* bt = &button->GetTransform();
+        GameObject* icon =
+            UIFactory::Panel("Icon", bt, UIPlacement::At({0.5f, 0.5f}, {size * 0.66f, size * 0.66f}), Color(1, 1, 1));
+        icon->GetComponent<engine::UIImage>()->sprite = slot.sprite;
+        GameObject* badge = UIFactory::Panel("Count", bt, UIPlacement::At({1, 1}, {44, 44}, {-8, -8}),
+                                             b.Color("badgeColor", Color::FromHex(0xFF7A3D)), 22);
+        const size_t index = static_cast<size_t>(slot.type);
+        boosters->boosterAmountTexts[index] =
+            UIFactory::Label("Value", &badge->GetTransform(), UIPlacement::Stretch(), "0", 24)->GetComponent<engine::Text>();
+        auto* pressed = button->GetComponent<engine::Button>();
+        engine::Handle<BoostersManager> target(boosters);
+        const BoostersManager::BoosterTypesMM type = slot.type;
+        pressed->onClick.Add(engine::Callback<>::Make(boosters, slot.name, [target, type] {
+            if (target) target->OnBoosterPressed(type);
+        }));
+        boosters->buttons.emplace_back(pressed);
+        if (controller) {
+            auto* anim = button->AddComponent<engine::Animator>();
+            anim->SetController(controller);
+            boosters->anims[index] = anim;
+        }
+        if (board && board->ScoreBooster)
+            (slot.type == BoostersManager::BoosterTypesMM::Bomb ? board->ScoreBooster->bombUI : board->ScoreBooster->heartUI) =
+                button;
+    }
 }
 
 // The score at the top: the value, the best score and the "New best!" badge.
@@ -624,13 +677,21 @@ void BuildIndicators(engine::Transform* h) {
     indicatorObject->SetActive(true);
 }
 
-// The HUD canvas with the score view and the indicators; returns the score the gameplay manager drives.
-Score* BuildHud() {
+struct Hud {
+    Score* score;              // the score the gameplay manager drives
+    engine::Text* pauseCoins;  // the pause screen's coin label, written by the pause screen
+};
+
+// The HUD canvas with the score view, the indicators, the pause control and screen, and the first-run
+// drag hint over the launcher.
+Hud BuildHud(Player& player) {
     GameObject* hud = engine::UIFactory::Canvas("HUD", 5, nullptr);
     engine::Transform* h = &hud->GetTransform();
-    Score* score = BuildScoreView(h);
+    Hud built{BuildScoreView(h), nullptr};
     BuildIndicators(h);
-    return score;
+    DragHint::AddTo(*h, player);  // under the pause screen
+    AddPauseScreen(*h, built.pauseCoins);
+    return built;
 }
 
 // Everything the gameplay manager is wired to, built before it.
@@ -642,6 +703,7 @@ struct GameplayParts {
     BoostersManager* boosters;
     SequenceSpawnManager* spawner;
     Player* player;
+    engine::Text* pauseCoins;
 };
 
 // The gameplay manager, last: everything it reaches before its first frame exists by then.
@@ -667,6 +729,7 @@ void BuildGameplayManager(const SceneJson& s, const GameplayParts& parts) {
     auto* autosave = managerObject->AddComponent<BoardAutosave>();
     autosave->manager = manager;
     autosave->player = parts.player;
+    manager->collectedCoinAmount = parts.pauseCoins;
     managerObject->SetActive(true);
 }
 
@@ -689,10 +752,13 @@ void BuildGameplayScene(engine::Scene&) {
     BuildParticleManager(s);
     BuildPaletteManager(materials, std::move(built.lines));
     SequenceSpawnManager* spawner = BuildSequenceSpawner(s, player);
+    BoosterTemplate::Register(s.Child("boosters"));
     BoostersManager* boosters = BuildBoostersManager(player);
-    Score* score = BuildHud();
+    BuildBoosterButtons(s, boosters, built.board);
+    const Hud hud = BuildHud(*player);
 
-    BuildGameplayManager(s, {std::move(materials.cubes), built.loseTrigger, score, built.board, boosters, spawner, player});
+    BuildGameplayManager(
+        s, {std::move(materials.cubes), built.loseTrigger, hud.score, built.board, boosters, spawner, player, hud.pauseCoins});
     // Development builds: the debug overlay with the camera offsets and the testers' shortcuts.
     if (DebugOverlayEnabled()) BuildDebugOverlay({player, boosters});
 }

@@ -176,8 +176,9 @@ engine::GameObject* BuildTransactionResultPopup(engine::Transform* parent) {
     auto& c = card->GetTransform();
     popup->SuccessScutcheon = Badge("SuccessScutcheon", c, colors::Green, "\u2713");
     popup->FailScutcheon = Badge("FailScutcheon", c, colors::Red, "!");
-    auto* message = ui::Rect("MessageText", c, {0.5f, 0}, {340, 44}, {0, 70});
-    popup->MessageText = ui::AddText(*message, "", 24, colors::Ink, true);
+    // Room for two lines ("Insufficient balance," and the balance) of the longest message.
+    auto* message = ui::Rect("MessageText", c, {0.5f, 0}, {360, 64}, {0, 66});
+    popup->MessageText = ui::AddText(*message, "", 20, colors::Ink, true);
     return root;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_instance.h"
 #include "engine/core/world.h"
+#include "services/audio_haptics/switch_marks.h"
 
 namespace {
 // Survives scene loads and keeps playing; a later copy destroys its object.
@@ -21,7 +22,7 @@ void MusicController::OnCreate() {
         engine::GameObject::Destroy(&Owner());
         return;
     }
-    if (!engine::Store::HasKey(MUSIC_KEY)) engine::Store::SetInt(MUSIC_KEY, 1);
+    StoredSwitch::EnsureStored(MUSIC_KEY);
     engine::DontDestroyOnLoad(&Owner());
     myAudioSource = Owner().GetComponent<engine::AudioSource>();
     if (!myAudioSource) myAudioSource = Owner().AddComponent<engine::AudioSource>();
@@ -30,8 +31,14 @@ void MusicController::OnCreate() {
     const int rate = engine::SoundGenerator::kSampleRate / 2;
     if (!musicMenu) musicMenu = engine::AudioClip::FromSamples("MenuMusic", engine::SoundGenerator::MenuMusic(rate), rate);
     if (!musicGame) musicGame = engine::AudioClip::FromSamples("GameMusic", engine::SoundGenerator::GameMusic(rate), rate);
+    if (!myAudioSource->Clip()) {
+        myAudioSource->SetClip(musicMenu);
+        track = Track::Menu;
+    }
     Play();
 }
+
+void MusicController::OnDestroy() { TheInstance::Release(this); }
 
 bool MusicController::IsPlaying() const { return myAudioSource && myAudioSource->IsPlaying(); }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The music: the menu or the game track on one source, switched by the stored setting "music" (1 on).
-// One for the whole run; it survives scene loads, and a later controller removes itself.
+// One for the whole run; it survives scene loads, and a later controller removes itself. It starts with
+// the menu track, so the menu plays its music from the very first start.
 //
-// The two tracks are made in code (the stock loops of the sound generator) until recorded music exists.
+// The two tracks are the sound generator's stock loops, made once when the controller is created.
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 
@@ -36,6 +37,7 @@ public:
     engine::Handle<engine::AudioSource> myAudioSource;
 
     void OnCreate() override;
+    void OnDestroy() override;
 
 private:
     void StartTrack(Track t);

@@ -1,18 +1,9 @@
 #pragma once
-// The front through which the game plays its two sound effects, switched by the stored setting "music"
-// (1 on, a missing key off).
-//
-// The effects are made in code (the sound generator's stock click and lose phrase) until recorded ones
-// exist; each plays as a one-shot, so effects overlap freely.
+// The front through which the game and its buttons play sound effects; it forwards to the live
+// SoundsController and does nothing without one. The newest front is the instance.
 #include "engine/core/component.h"
-#include "engine/core/object.h"
 
-#include <memory>
-
-namespace engine {
-class AudioClip;
-class AudioSource;
-}  // namespace engine
+#include <cstdint>
 
 class SoundPlayingInterface : public engine::Component {
 public:
@@ -20,17 +11,9 @@ public:
 
     void PlaySoundButtonClick();
     void PlaySoundLose();
-
-    int SoundsPlayed() const { return soundsPlayed; }
-
-    std::shared_ptr<const engine::AudioClip> clickClip;
-    std::shared_ptr<const engine::AudioClip> loseClip;
+    // The merge chime of a new cube of `number`.
+    void PlaySoundMerge(int32_t number);
 
     void OnCreate() override;
     void OnDestroy() override;
-
-private:
-    void Play(const char* name, const std::shared_ptr<const engine::AudioClip>& clip);
-    engine::Handle<engine::AudioSource> source;
-    int soundsPlayed = 0;
 };

@@ -1,11 +1,8 @@
 #pragma once
-// Haptic feedback, switched by the stored setting "Vibration" (1 on). One for the whole run; it survives
-// scene loads.
-//
-// FIXME: there is no haptics backend on the desktop; a request that would be felt is logged and
-// counted so the game's feedback can be followed in tests and logs.
+// Haptic feedback, switched by the stored setting "Vibration" (1 on). It survives scene loads; the newest
+// manager is the instance. Requests go to the installed haptics backend (platform::Haptics).
 #include "engine/core/component.h"
-#include "services/audio_haptics/haptic_types.h"
+#include "platform/haptics/haptic_types.h"
 
 class VibrationManager : public engine::Component {
 public:
@@ -16,16 +13,12 @@ public:
 
     // Asks for the haptic of `type` when "Vibration" is 1 (a missing key counts as off).
     void Vibration(HapticTypes type);
-    // Stores the switch and confirms it with a Success haptic (felt only when switching on).
+    // Stores the switch and confirms it with a Success haptic (felt only when switching on); shows the
+    // on-marks (true) or the off-marks of the main screen and the pause screen.
     void ChangeVibrationOnOff(bool value);
-
-    // Haptics asked for and allowed by the switch since creation.
-    int HapticsPlayed() const { return hapticsPlayed; }
+    static bool IsOn();
 
     void OnCreate() override;
     void OnDestroy() override;
     void OnStart() override;
-
-private:
-    int hapticsPlayed = 0;
 };

@@ -1,8 +1,11 @@
 // The executable's start-up, run in-process: data folder, log, scene list and the first level load.
 #include "app/game_app.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include <filesystem>
 #include <fstream>
@@ -53,6 +56,43 @@ TEST(GameApp, HeadlessStartFadesIntoTheMenuAtBuildIndexTwo) {
     EXPECT_EQ(fs::status(dir).permissions() & fs::perms::all, fs::perms::owner_all);
     EXPECT_EQ(fs::status(dir / "twofold.log").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     fs::remove_all(dir);
+}
+
+// Runs the game with standard error going to a file; returns what reached it.
+std::string StandardErrorOf(const AppOptions& o) {
+    const fs::path file = fs::path(o.dataDir).parent_path() / (fs::path(o.dataDir).filename().string() + ".stderr");
+    std::fflush(stderr);
+    const int saved = dup(2);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, 2);
+    close(fd);
+    EXPECT_EQ(RunGame(o), ExitCode::Ok);
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    const std::string text = ReadFile(file);
+    fs::remove(file);
+    return text;
+}
+
+TEST(GameApp, TheTerminalShowsOnlyErrorsUnlessAskedWhileTheLogFileKeepsEveryLine) {
+    struct Case {
+        const char* logLevel;
+        bool warningsShown;
+    };
+    for (const Case c : {Case{"", false}, Case{"warning", true}}) {
+        SCOPED_TRACE(c.logLevel);
+        const fs::path dir = FreshFolder("terminal");
+        AppOptions o = Headless(dir, 90);
+        o.logLevel = c.logLevel;
+        const std::string terminal = StandardErrorOf(o);
+        EXPECT_EQ(terminal.find("[info]"), std::string::npos) << terminal;
+        EXPECT_EQ(terminal.find("Fade in") != std::string::npos, c.warningsShown) << terminal;
+        const std::string log = ReadFile(dir / "twofold.log");
+        EXPECT_NE(log.find("[warning] Fade in"), std::string::npos);
+        EXPECT_NE(log.find("[info] Scene 'Menu' loaded"), std::string::npos);
+        fs::remove_all(dir);
+    }
 }
 
 TEST(GameApp, SceneOptionStartsThereAfterTheStartUpManagers) {

@@ -2,6 +2,8 @@
 
 #include "engine/core/game_object.h"
 #include "gameplay/autoplay/autoplayer.h"
+#include "gameplay/boosters_manager.h"
+#include "progress/game_data_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -69,4 +71,40 @@ TEST(Autoplayer, AfterALossItPlaysAgainFromAFreshBoard) {
     EXPECT_FALSE(s.Manager().IsLost());
     EXPECT_GT(object->GetComponent<Autoplayer>()->Launches(), 0);
     EXPECT_FALSE(s.Manager().Cubes().empty());  // the new run is being played
+}
+
+TEST(AutoplayerBoosters, TheBoardIsNearlyFullWithACubeNearTheLoseLineOrWithManyCubes) {
+    struct Case {
+        const char* name;
+        Cubes board;
+        bool nearlyFull;
+    };
+    const Cubes many(14, {{0, 0.5f, 10}, 2});
+    const Case cases[] = {
+        {"empty", {}, false},
+        {"far from the line", {{{0, 0.5f, 8}, 2}}, false},
+        {"resting near the line", {{{1, 0.5f, 3.5f}, 2}}, true},
+        {"in the air near the line", {{{1, 2.5f, 3.5f}, 2}}, false},
+        {"fourteen cubes", many, true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Autoplayer::NearlyFull(c.board, 1.5f, 14, 2.5f), c.nearlyFull) << c.name;
+}
+
+TEST(AutoplayerBoosters, WithABombAndACubeNearTheLineItPressesTheButtonAndThrowsTheBombAtThatCube) {
+    SceneHarness s;
+    s.Load(5);
+    s.QuietBoard();
+    GameDataManager::Instance()->UpdateBoosterData(BoosterTypes::Bomb, 1);
+    BoostersManager::Instance()->boostersAmount = {1, 0};
+    Cube* threat = s.Place(64, {1.2f, 0.5f, 3.4f});
+    s.Launcher().StartGame();
+    auto* player = engine::GameObject::Create("Autoplayer")->AddComponent<Autoplayer>();
+    ASSERT_TRUE(s.h.FramesUntil([&] { return player->BoostersUsed() == 1; }, 240));
+    ASSERT_TRUE(s.h.FramesUntil([&] { return s.Launcher().BoosterEquip; }, 10)) << "the tap reached the button";
+    EXPECT_EQ(player->Launches(), 0) << "the tap on the button launched nothing";
+    ASSERT_TRUE(s.h.FramesUntil([&] { return !s.OnBoard(threat); }, 240));
+    EXPECT_EQ(player->Launches(), 1);
+    EXPECT_EQ(BoostersManager::Instance()->Amount(BoostersManager::BoosterTypesMM::Bomb), 0);
+    s.h.Seconds(2);
+    EXPECT_EQ(player->BoostersUsed(), 1) << "no booster left to use";
 }

@@ -12,6 +12,8 @@
 #include "progress/config_keys.h"
 #include "progress/game_data_manager.h"
 #include "screens/high_result_popup.h"
+#include "services/audio_haptics/sound_player.h"
+#include "services/audio_haptics/sounds_controller.h"
 #include "services/ui_service.h"
 
 #include <gtest/gtest.h>
@@ -164,6 +166,23 @@ TEST_F(ManagerTest, ClearDataResetsTheStageButKeepsTheTarget) {
     EXPECT_EQ(engine::Store::GetInt("stage", -1), 0);
     EXPECT_EQ(engine::Store::GetString("cubes"), R"({"Items":[]})");
     EXPECT_TRUE(s.h.Log().Contains(engine::LogLevel::Warning, "Stage Key: 0"));
+}
+
+TEST_F(ManagerTest, EveryMergeChimesHigherForABiggerNumber) {
+    auto chimes = [] { return engine::FindAllComponents<SoundPlayer>().size(); };
+    const size_t before = chimes();
+    Merge(s.Place(8, {-0.5f, 0.5f, 6}), s.Place(8, {0.5f, 0.5f, 6}));
+    EXPECT_EQ(chimes(), before + 1);
+    EXPECT_EQ(engine::FindAllComponents<SoundPlayer>().back()->Owner().Name(), "Sound Merge");
+    EXPECT_GT(SoundsController::MergeFrequency(32), SoundsController::MergeFrequency(16));
+}
+
+TEST_F(ManagerTest, AContinuedRunKeepsTheScoreItHadWhenTheStageBegan) {
+    GameDataManager::Instance()->UpdateGameConfig(GameConfigNames::StartingScore, 480);
+    GameDataManager::Instance()->UpdateGameConfig(GameConfigNames::Score, 480);
+    s.Manager().Revive();
+    EXPECT_EQ(Config(GameConfigNames::Score), 480);
+    EXPECT_FALSE(engine::Store::HasKey("cubes"));
 }
 
 TEST(ManagerRestore, ASavedBoardComesBackFullSizeNormalAndWithoutASpawnedPattern) {

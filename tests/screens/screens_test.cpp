@@ -59,6 +59,30 @@ protected:
     engine::testing::Harness h;
 };
 
+TEST_F(PopupTest, TheHighResultPopupIsDrawnAboveTheHudAndPutsTheOrderBackWhenItCloses) {
+    engine::GameObject* hud = engine::GameObject::Create("HUD");
+    hud->AddComponent<engine::Canvas>()->sortOrder = 5;
+    engine::Canvas* service = UIService::Instance()->Owner().GetComponent<engine::Canvas>();
+    const int before = service->sortOrder;
+    auto* popup = dynamic_cast<HighResultPopup*>(UIService::Instance()->OpenPopup(PopupType::HighResultPopup, false));
+    ASSERT_NE(popup, nullptr);
+    popup->Setup(6, 128, false, 1);
+    EXPECT_GT(service->sortOrder, 5);
+    EXPECT_EQ(engine::Canvas::RootCanvasesInOrder().back(), service);
+    popup->OnNextButtonPressed();
+    EXPECT_EQ(service->sortOrder, before);
+}
+
+TEST_F(PopupTest, TheHighResultPopupFinishesOpeningOnRealTimeWhileGameTimeStands) {
+    auto* popup = dynamic_cast<HighResultPopup*>(UIService::Instance()->OpenPopup(PopupType::HighResultPopup, false));
+    ASSERT_NE(popup, nullptr);
+    popup->Setup(6, 128, false, 1);
+    ASSERT_EQ(engine::Time::TimeScale(), 0.0f);
+    h.Seconds(IPopUp::TRANSITION_SECONDS + 0.05f);
+    EXPECT_FALSE(popup->IsOnTransition());
+    popup->OnNextButtonPressed();
+}
+
 TEST_F(PopupTest, TheHighResultPopupPicturesTheNumberAndStopsTimeUntilNext) {
     auto* popup = dynamic_cast<HighResultPopup*>(UIService::Instance()->OpenPopup(PopupType::HighResultPopup, false));
     ASSERT_NE(popup, nullptr);

@@ -41,7 +41,11 @@ TTF_Font* FontCache::Font(const std::string& font, int pixelSize) {
 SDL_Surface* FontCache::Rasterise(const std::string& font, int pixelSize, const std::string& text) {
     TTF_Font* f = Font(font, pixelSize);
     if (!f) return nullptr;
-    SDL_Surface* rendered = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
+    // A line break starts a new, centred line (a wrap length of 0 breaks at line breaks only).
+    const bool lines = text.find('\n') != std::string::npos;
+    if (lines) TTF_SetFontWrappedAlign(f, TTF_WRAPPED_ALIGN_CENTER);
+    SDL_Surface* rendered = lines ? TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, 0)
+                                  : TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
     if (!rendered) {
         Log::Error("Text: cannot draw '{}': {}", text, TTF_GetError());
         return nullptr;

@@ -133,3 +133,16 @@ TEST_F(FontCacheAtlas, AFullAtlasIsEmptiedForTheNextFrame) {
     EXPECT_EQ(cache.GetInAtlas("", 128, "2")->uvMin, first->uvMin);
 }
 }  // namespace
+namespace {
+// A message with a line break ("Insufficient balance,\nYour balace: 14") draws as two lines, each
+// narrower than the whole text on one line.
+TEST_F(FontCacheBudget, ALineBreakStartsASecondLine) {
+    gl::FontCache cache(1024 * 1024);
+    const gl::FontCache::Text* one = cache.Get("", 24, "Insufficient balance,", false);
+    const gl::FontCache::Text* two = cache.Get("", 24, "Insufficient balance,\nYour balace: 14", false);
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(two, nullptr);
+    EXPECT_GE(two->height, one->height * 2 - 2);
+    EXPECT_LE(two->width, one->width + 2);
+}
+}  // namespace

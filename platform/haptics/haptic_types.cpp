@@ -1,4 +1,4 @@
-#include "services/audio_haptics/haptic_types.h"
+#include "platform/haptics/haptic_types.h"
 
 std::string_view ToString(HapticTypes type) {
     switch (type) {
