@@ -20,6 +20,7 @@ FontCache::FontCache(size_t budgetBytes) : budget(budgetBytes) {
 }
 
 FontCache::~FontCache() {
+    if (atlas.texture) glDeleteTextures(1, &atlas.texture);
     for (auto& [key, e] : texts) glDeleteTextures(1, &e.text.texture);
     for (auto& [key, f] : fonts)
         if (f) TTF_CloseFont(f);
@@ -37,14 +38,7 @@ TTF_Font* FontCache::Font(const std::string& font, int pixelSize) {
     return f;
 }
 
-const FontCache::Text* FontCache::Get(const std::string& font, int pixelSize, const std::string& text, bool mipmaps) {
-    if (text.empty() || pixelSize <= 0) return nullptr;
-    Key key{font, pixelSize, text, mipmaps};
-    auto it = texts.find(key);
-    if (it != texts.end()) {
-        it->second.lastUsed = frame;
-        return &it->second.text;
-    }
+SDL_Surface* FontCache::Rasterise(const std::string& font, int pixelSize, const std::string& text) {
     TTF_Font* f = Font(font, pixelSize);
     if (!f) return nullptr;
     // A line break starts a new, centred line (a wrap length of 0 breaks at line breaks only).
@@ -59,6 +53,18 @@ const FontCache::Text* FontCache::Get(const std::string& font, int pixelSize, co
     // SDL_ttf gives ARGB words with padded rows; GL wants bytes in RGBA order.
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(rendered);
+    return rgba;
+}
+
+const FontCache::Text* FontCache::Get(const std::string& font, int pixelSize, const std::string& text, bool mipmaps) {
+    if (text.empty() || pixelSize <= 0) return nullptr;
+    Key key{font, pixelSize, text, mipmaps};
+    auto it = texts.find(key);
+    if (it != texts.end()) {
+        it->second.lastUsed = frame;
+        return &it->second.text;
+    }
+    SDL_Surface* rgba = Rasterise(font, pixelSize, text);
     if (!rgba) return nullptr;
     Entry e;
     e.lastUsed = frame;
@@ -83,8 +89,102 @@ const FontCache::Text* FontCache::Get(const std::string& font, int pixelSize, co
     return &pos->second.text;
 }
 
+const FontCache::AtlasText* FontCache::GetInAtlas(const std::string& font, int pixelSize, const std::string& text) {
+    if (text.empty() || pixelSize <= 0) return nullptr;
+    auto key = std::make_tuple(font, pixelSize, text);
+    if (auto it = atlas.texts.find(key); it != atlas.texts.end()) return &it->second;
+    if (atlas.full) return nullptr;
+    SDL_Surface* rgba = Rasterise(font, pixelSize, text);
+    if (!rgba) return nullptr;
+    const int w = rgba->w, h = rgba->h;
+    auto aligned = [](int n) { return (n + kAtlasAlign - 1) / kAtlasAlign * kAtlasAlign; };
+    const int blockW = aligned(w), blockH = aligned(h);
+    if (blockW > kAtlasSize || blockH > kAtlasSize) {  // never fits: drawn from its own texture
+        SDL_FreeSurface(rgba);
+        return nullptr;
+    }
+    Shelf* shelf = nullptr;
+    for (Shelf& s : atlas.shelves)
+        if (s.height == blockH && s.used + blockW <= kAtlasSize) shelf = &s;
+    if (!shelf && atlas.nextY + blockH <= kAtlasSize) {
+        atlas.shelves.push_back({atlas.nextY, blockH, 0});
+        atlas.nextY += blockH;
+        shelf = &atlas.shelves.back();
+    }
+    if (!shelf) {
+        SDL_FreeSurface(rgba);
+        atlas.full = true;
+        return nullptr;
+    }
+    const int x = shelf->used, y = shelf->y;
+    shelf->used += blockW;
+    // The block's coverage, transparent around the text, then each mip level as the mean of 2 x 2.
+    std::vector<uint8_t> level(static_cast<size_t>(blockW) * static_cast<size_t>(blockH), 0);
+    const auto* pixels = static_cast<const uint8_t*>(rgba->pixels);
+    for (int row = 0; row < h; ++row)
+        for (int col = 0; col < w; ++col)
+            level[static_cast<size_t>(row) * static_cast<size_t>(blockW) + static_cast<size_t>(col)] =
+                pixels[static_cast<size_t>(row) * static_cast<size_t>(rgba->pitch) + static_cast<size_t>(col) * 4 + 3];
+    SDL_FreeSurface(rgba);
+    if (!atlas.texture) {
+        glGenTextures(1, &atlas.texture);
+        glBindTexture(GL_TEXTURE_2D, atlas.texture);
+        glTexStorage2D(GL_TEXTURE_2D, kAtlasLevels, GL_R8, kAtlasSize, kAtlasSize);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kAtlasLevels - 1);
+        // Coverage in the one channel reads as white text: the shaders tint it as any text texture.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+        bytes += static_cast<size_t>(kAtlasSize) * kAtlasSize * 4 / 3;
+    }
+    glBindTexture(GL_TEXTURE_2D, atlas.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    int lw = blockW, lh = blockH;
+    for (int l = 0; l < kAtlasLevels; ++l) {
+        glTexSubImage2D(GL_TEXTURE_2D, l, x >> l, y >> l, lw, lh, GL_RED, GL_UNSIGNED_BYTE, level.data());
+        if (l + 1 == kAtlasLevels) break;
+        const int nw = lw / 2, nh = lh / 2;
+        std::vector<uint8_t> next(static_cast<size_t>(nw) * static_cast<size_t>(nh));
+        for (int row = 0; row < nh; ++row)
+            for (int col = 0; col < nw; ++col) {
+                auto at = [&](int r, int c) {
+                    return int{level[static_cast<size_t>(r) * static_cast<size_t>(lw) + static_cast<size_t>(c)]};
+                };
+                next[static_cast<size_t>(row) * static_cast<size_t>(nw) + static_cast<size_t>(col)] =
+                    static_cast<uint8_t>((at(2 * row, 2 * col) + at(2 * row, 2 * col + 1) + at(2 * row + 1, 2 * col) +
+                                          at(2 * row + 1, 2 * col + 1) + 2) /
+                                         4);
+            }
+        level = std::move(next);
+        lw = nw;
+        lh = nh;
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    const float size = static_cast<float>(kAtlasSize);
+    AtlasText placed;
+    placed.width = w;
+    placed.height = h;
+    // Rows go down the texture from the text's top; the sprite shader reads v upwards.
+    placed.uvMin = {static_cast<float>(x) / size, 1.0f - static_cast<float>(y + h) / size};
+    placed.uvMax = {static_cast<float>(x + w) / size, 1.0f - static_cast<float>(y) / size};
+    return &atlas.texts.emplace(std::move(key), placed).first->second;
+}
+
 void FontCache::EndFrame() {
     ++frame;
+    if (atlas.full) {
+        // Emptied for the next frame, which places again only the texts it draws; the blocks are
+        // overwritten whole, so the texture needs no clearing.
+        atlas.texts.clear();
+        atlas.shelves.clear();
+        atlas.nextY = 0;
+        atlas.full = false;
+    }
     if (bytes <= budget) return;
     std::vector<std::map<Key, Entry>::iterator> old;
     for (auto it = texts.begin(); it != texts.end(); ++it)

@@ -307,8 +307,8 @@ void Renderer::Impl::UseSprite(const SceneView& view) {
 }
 
 void Renderer::Impl::DrawLabels(const SceneView& view, LabelLayer layer) {
-    // Batched by text texture. Flat quads draw both sides; on surfaces depth hides those facing away,
-    // and a small offset keeps them in front of the face they lie on.
+    // Batched by text texture: the shared atlas holds nearly every text, so nearly always one draw. Flat quads draw both sides;
+    // on surfaces depth hides those facing away, and a small offset keeps them in front of the face they lie on.
     const bool onTop = layer == LabelLayer::OnTop;
     UseSprite(view);
     if (onTop) {
@@ -320,10 +320,23 @@ void Renderer::Impl::DrawLabels(const SceneView& view, LabelLayer layer) {
     std::map<GLuint, std::vector<gl::DynamicVertex>> batches;
     for (TextLabel3D* label : frame.labels) {
         if (label->drawOnTop != onTop) continue;
-        const gl::FontCache::Text* text = fonts.Get(label->font, kLabelPixels, label->text, true);
-        if (!text || text->height <= 0) continue;
+        GLuint texture = 0;
+        int textWidth = 0, textHeight = 0;
+        Vec2 uvMin{0, 0}, uvMax{1, 1};
+        if (const gl::FontCache::AtlasText* placed = fonts.GetInAtlas(label->font, kLabelPixels, label->text)) {
+            texture = fonts.AtlasTexture();
+            textWidth = placed->width;
+            textHeight = placed->height;
+            uvMin = placed->uvMin;
+            uvMax = placed->uvMax;
+        } else if (const gl::FontCache::Text* own = fonts.Get(label->font, kLabelPixels, label->text, true)) {
+            texture = own->texture;
+            textWidth = own->width;
+            textHeight = own->height;
+        }
+        if (textHeight <= 0) continue;
         float h = label->fontSize;
-        float w = h * static_cast<float>(text->width) / static_cast<float>(text->height);
+        float w = h * static_cast<float>(textWidth) / static_cast<float>(textHeight);
         if (label->maxWidth > 0 && w > label->maxWidth) {
             h *= label->maxWidth / w;
             w = label->maxWidth;
@@ -331,11 +344,11 @@ void Renderer::Impl::DrawLabels(const SceneView& view, LabelLayer layer) {
         const float x0 = label->align == TextAlign::Left ? 0 : label->align == TextAlign::Right ? -w : -w / 2;
         const float y0 = label->valign == TextVAlign::Bottom ? 0 : label->valign == TextVAlign::Top ? -h : -h / 2;
         const Mat4 m = label->GetTransform().LocalToWorld();
-        std::vector<gl::DynamicVertex>& batch = batches[text->texture];
+        std::vector<gl::DynamicVertex>& batch = batches[texture];
         auto quad = [&](float dx, float dy, const Color& color) {
             const Vec3 corners[4] = {Vec3(m * Vec4(x0 + dx, y0 + dy, 0, 1)), Vec3(m * Vec4(x0 + w + dx, y0 + dy, 0, 1)),
                                      Vec3(m * Vec4(x0 + w + dx, y0 + h + dy, 0, 1)), Vec3(m * Vec4(x0 + dx, y0 + h + dy, 0, 1))};
-            gl::AppendQuad(batch, corners, color);
+            gl::AppendQuad(batch, corners, color, uvMin, uvMax);
         };
         if (label->outline.a > 0) {
             // The text repeated around itself in the outline colour: an edge that reads on any background.

@@ -83,6 +83,57 @@ TEST_F(FontCacheBudget, BytesCountTheMipChain) {
 }
 }  // namespace
 
+namespace {
+using FontCacheAtlas = FontCacheBudget;
+
+bool Overlap(const gl::FontCache::AtlasText& a, const gl::FontCache::AtlasText& b) {
+    return a.uvMin.x < b.uvMax.x && b.uvMin.x < a.uvMax.x && a.uvMin.y < b.uvMax.y && b.uvMin.y < a.uvMax.y;
+}
+
+// The cube numbers all share the atlas, each in its own place and as large as its own texture would be.
+TEST_F(FontCacheAtlas, TheCubeNumbersShareOneTextureWithoutOverlapping) {
+    gl::FontCache cache;
+    std::vector<gl::FontCache::AtlasText> placed;
+    for (int n = 2; n <= 2048; n *= 2) {
+        const gl::FontCache::AtlasText* text = cache.GetInAtlas("", 128, std::to_string(n));
+        ASSERT_NE(text, nullptr) << n;
+        const gl::FontCache::Text* own = cache.Get("", 128, std::to_string(n), true);
+        ASSERT_NE(own, nullptr);
+        EXPECT_EQ(text->width, own->width) << n;
+        EXPECT_EQ(text->height, own->height) << n;
+        const float size = gl::FontCache::kAtlasSize;
+        EXPECT_NEAR((text->uvMax.x - text->uvMin.x) * size, static_cast<float>(own->width), 0.01f) << n;
+        EXPECT_NEAR((text->uvMax.y - text->uvMin.y) * size, static_cast<float>(own->height), 0.01f) << n;
+        for (const auto& other : placed) EXPECT_FALSE(Overlap(*text, other)) << n;
+        placed.push_back(*text);
+    }
+    EXPECT_NE(cache.AtlasTexture(), 0u);
+    // Asked again, a text keeps its place.
+    EXPECT_EQ(cache.GetInAtlas("", 128, "64")->uvMin, placed[5].uvMin);
+}
+
+// Counting texts fill the atlas: the frame that finds no room draws the rest from their own textures,
+// and the next frame starts from an empty atlas.
+TEST_F(FontCacheAtlas, AFullAtlasIsEmptiedForTheNextFrame) {
+    gl::FontCache cache;
+    int placedBeforeFull = 0;
+    while (cache.GetInAtlas("", 128, std::to_string(10000 + placedBeforeFull)) != nullptr) {
+        ++placedBeforeFull;
+        ASSERT_LT(placedBeforeFull, 1000) << "the atlas never fills";
+    }
+    EXPECT_GE(placedBeforeFull, 8);                      // room for a board's numbers and then some
+    EXPECT_EQ(cache.GetInAtlas("", 128, "2"), nullptr);  // full for the rest of this frame
+    EXPECT_NE(cache.Get("", 128, "2", true), nullptr);
+    cache.EndFrame();
+    const gl::FontCache::AtlasText* first = cache.GetInAtlas("", 128, "2");
+    ASSERT_NE(first, nullptr);
+    EXPECT_FLOAT_EQ(first->uvMin.x, 0.0f);
+    // A text that can never fit is left to its own texture without emptying the atlas.
+    EXPECT_EQ(cache.GetInAtlas("", 128, std::string(40, 'W')), nullptr);
+    EXPECT_EQ(cache.GetInAtlas("", 128, "2")->uvMin, first->uvMin);
+}
+}  // namespace
+namespace {
 // A message with a line break ("Insufficient balance,\nYour balace: 14") draws as two lines, each
 // narrower than the whole text on one line.
 TEST_F(FontCacheBudget, ALineBreakStartsASecondLine) {
@@ -94,3 +145,4 @@ TEST_F(FontCacheBudget, ALineBreakStartsASecondLine) {
     EXPECT_GE(two->height, one->height * 2 - 2);
     EXPECT_LE(two->width, one->width + 2);
 }
+}  // namespace
