@@ -18,6 +18,7 @@
 #include "progress/online/health_manager.h"
 #include "screens/canvas_controller.h"
 #include "screens/lose_popup.h"
+#include "services/ui_service.h"
 
 namespace {
 bool Shown(const engine::Handle<engine::GameObject>& o) { return o && o->ActiveInHierarchy(); }
@@ -95,7 +96,7 @@ bool RunLoopPlayer::OnMenu() {
     }
     if (runs > 0 && plays >= runs) {
         // A person closes the game once the menu has settled and the progress has reached the platform.
-        DataManager* data = engine::FindAnyComponent<DataManager>();
+        DataManager* data = DataManager::Existing();
         if (onScreen >= 2 * lookSeconds && (!data || !data->isDirty())) {
             engine::Log::Info("Autoplay: {} run(s) played; quitting", plays);
             engine::Application::Quit();
@@ -117,7 +118,9 @@ bool RunLoopPlayer::OnMenu() {
 }
 
 bool RunLoopPlayer::OnLosePopup() {
-    LosePopup* popup = engine::FindAnyComponent<LosePopup>();
+    // The lose popup is the popup on top while it is open: no search of the scene every frame.
+    UIService* ui = UIService::Instance();
+    auto* popup = ui ? dynamic_cast<LosePopup*>(ui->CurrentActivePopup()) : nullptr;
     if (!popup) {
         reported = false;
         return false;
