@@ -82,6 +82,8 @@ void GameDataManager::UpdateGameConfig(const std::string& key, engine::Json valu
 }
 
 void GameDataManager::GetCoin(const std::function<void(int32_t)>& callback) {
+    // A game started without the platform keeps the balance it holds: there is nobody to ask.
+    if (ZenkoSDK::ApiConnection::BaseURL.empty()) return;
     ZenkoSDK::ApiConnection::GetMe<UserResponse>(
         engine::Store::GetString(ZenkoSDK::ProcessDeepLinkMngr::ACCESS_TOKEN_KEY), [callback](UserResponse answer) {
             if (!answer.success) {

@@ -46,7 +46,8 @@ void CanvasController::OnEnable() { StartRoutine(ClearRunValues()); }
 void CanvasController::OnUpdate() {
     if (menuInteractiveLogged || !menuCanvas || !menuCanvas->ActiveInHierarchy()) return;
     UIService* ui = UIService::Instance();
-    if (ui && ui->fadeMask && ui->fadeMask->Owner().ActiveInHierarchy()) return;  // still fading in
+    // A mask that still covers the screen takes the presses; one that uncovers it lets them through.
+    if (ui && ui->fadeMask && ui->fadeMask->Owner().ActiveInHierarchy() && ui->fadeMask->raycastTarget) return;
     menuInteractiveLogged = true;
     const std::chrono::duration<double> since = std::chrono::steady_clock::now() - programStart;
     engine::Log::Info("Menu interactive {:.3f} s after the start (frame {})", since.count(), engine::Time::FrameCount());

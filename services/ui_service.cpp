@@ -77,6 +77,8 @@ float UIService::FadeStep() const {
 
 engine::Routine UIService::FadeOut() {
     engine::Handle<engine::UIImage> mask = fadeMask;
+    // While it covers, the mask takes every press: the screen that goes away cannot be pressed again.
+    mask->raycastTarget = true;
     mask->Owner().SetActive(true);
     float t = 0;
     SetOpacity(*mask, Clamp01(t));
@@ -97,6 +99,8 @@ engine::Routine UIService::FadeOut() {
 engine::Routine UIService::FadeIn() {
     engine::Log::Warning("Fade in");
     engine::Handle<engine::UIImage> mask = fadeMask;
+    // While it uncovers, presses go through to the new screen: it answers from its first frame.
+    mask->raycastTarget = false;
     mask->Owner().SetActive(true);
     float t = 0;
     SetOpacity(*mask, 1 - Clamp01(t));

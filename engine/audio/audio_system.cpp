@@ -79,10 +79,9 @@ AudioSystem::AudioSystem(AudioSettings settings) : impl(std::make_unique<Impl>()
     impl->sdlAudio = true;
     Mix_Init(MIX_INIT_OGG);
     if (Mix_OpenAudio(settings.frequency, AUDIO_S16SYS, settings.channels, settings.bufferFrames) != 0) {
+        // The audio subsystem stays up until shutdown: quitting it here waits for the driver's device
+        // watcher (a tenth of a second with no sound card), and the start of the game would wait with it.
         Log::Warning("Audio: the sound device does not open ({}); sounds play silently", Mix_GetError());
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        impl->sdlAudio = false;
         return;
     }
     const int voices = std::clamp(settings.voices, 1, kMaxVoices);

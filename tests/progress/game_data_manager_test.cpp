@@ -1,10 +1,12 @@
 #include "progress/game_data_manager.h"
 
 #include "engine/testing/test_harness.h"
+#include "platform/http/http_client.h"
 #include "progress/config_keys.h"
 #include "progress/online/coin_balance.h"
 #include "progress/online/data_manager.h"
 #include "progress/online/game_data.h"
+#include "sdk/api/api_connection.h"
 #include "services/debug/cheating_controller.h"
 
 #include <fmt/format.h>
@@ -57,6 +59,16 @@ TEST_F(GameDataTest, WithTheCheatSwitchOnUpdatesAreIgnoredButReadsStillAddMissin
     EXPECT_EQ(Data().GetGameConfig(GameConfigNames::Score, 0).AsInt(), 10);
     EXPECT_EQ(ConfigCount(), 2u) << "Score and StartingScore only: the cheated HighScore was never added";
     EXPECT_TRUE(stillAdds);
+}
+
+TEST_F(GameDataTest, WithoutAPlatformTheCoinBalanceIsNotAskedFor) {
+    ZenkoSDK::ApiConnection::BaseURL.clear();
+    bool answered = false;
+    Data().GetCoin([&](int32_t) { answered = true; });
+    EXPECT_EQ(platform::HttpClient::Instance().InFlight(), 0u);
+    h.Frames(3);
+    EXPECT_FALSE(answered);
+    EXPECT_FALSE(h.Log().Contains(engine::LogLevel::Error, "Request Finished with Error!"));
 }
 
 TEST(GameConfigValue, ReadsEveryStoredKindWithTheGeneralConversions) {

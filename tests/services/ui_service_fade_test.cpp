@@ -3,6 +3,9 @@
 #include "level_flow_support.h"
 
 #include "engine/core/time.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_factory.h"
 
 namespace {
 
@@ -94,6 +97,48 @@ TEST_F(UIServiceFadeTest, FadesWaitWhileTheTimeScaleIsZero) {
     engine::Time::SetTimeScale(1.0f);
     h.Frames(25);
     EXPECT_EQ(completions.runs, 1);
+}
+
+// A button on a screen under a full-screen mask on a canvas above it, as the game places them.
+class UIServiceFadePressTest : public UIServiceFadeTest {
+protected:
+    UIServiceFadePressTest() {
+        using engine::UIFactory;
+        engine::GameObject* screen = UIFactory::Canvas("Screen");
+        engine::GameObject* play = UIFactory::Button("Play", &screen->GetTransform(),
+                                                     engine::UIPlacement::At({0.5f, 0.5f}, {200, 80}), "PLAY", {1, 1, 1, 1});
+        play->GetComponent<engine::Button>()->onClick.Add(presses.TickCallback());
+        engine::GameObject* cover = UIFactory::Canvas("Cover", 10);
+        engine::GameObject* maskObject =
+            UIFactory::Panel("Mask", &cover->GetTransform(), engine::UIPlacement::Stretch(), {0, 0, 0, 0});
+        maskObject->SetActive(false);
+        ui->fadeMask = maskObject->GetComponent<engine::UIImage>();
+        h.Frame();
+        centre = play->GetComponent<engine::RectTransform>()->ScreenRect().Center();
+    }
+    Recorder presses;
+    engine::Vec2 centre{0, 0};
+};
+
+TEST_F(UIServiceFadePressTest, TheScreenAnswersPressesWhileTheMaskUncoversItButNotWhileItCoversIt) {
+    struct Case {
+        bool fadeIn;
+        int framesIntoTheFade;
+        int presses;
+    };
+    for (const Case c : {Case{true, 1, 1}, Case{true, 15, 1}, Case{false, 1, 0}, Case{false, 15, 0}, Case{false, 40, 0}}) {
+        presses.runs = 0;
+        if (c.fadeIn)
+            ui->StartFadeIn();
+        else
+            ui->StartFadeOut();
+        h.Frames(c.framesIntoTheFade);
+        h.Tap(centre);
+        h.Frames(2);
+        EXPECT_EQ(presses.runs, c.presses) << (c.fadeIn ? "fade-in" : "fade-out") << ", frame " << c.framesIntoTheFade;
+        ui->StartFadeIn();  // uncover for the next case
+        h.Frames(40);
+    }
 }
 
 TEST_F(UIServiceFadeTest, AFadePutsTheMaskAboveItsSiblings) {
