@@ -29,10 +29,11 @@ GLuint Compile(GLenum stage, const std::string& source, std::string& error) {
 }
 }  // namespace
 
-bool Program::Build(const char* name, const char* vertexSource, const char* fragmentSource, bool gles, std::string& error) {
+bool Program::Build(const char* name, const char* vertexSource, const char* fragmentSource, bool gles, std::string& error,
+                    const std::string& defines) {
     // ES: positions need full precision (mediump vertices z-fight); colours in fragments do not.
-    const std::string vertexHeader = gles ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
-    const std::string header = gles ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
+    const std::string vertexHeader = (gles ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n") + defines;
+    const std::string header = (gles ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n") + defines;
     GLuint vs = Compile(GL_VERTEX_SHADER, vertexHeader + vertexSource, error);
     if (!vs) {
         error = fmt::format("shader '{}' (vertex): {}", name, error);
@@ -56,6 +57,8 @@ bool Program::Build(const char* name, const char* vertexSource, const char* frag
         char log[2048] = {};
         glGetProgramInfoLog(id, sizeof log, nullptr, log);
         error = fmt::format("shader '{}' (link): {}", name, log);
+        glDeleteProgram(id);
+        id = 0;
         return false;
     }
     return true;

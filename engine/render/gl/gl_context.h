@@ -20,10 +20,13 @@ namespace engine::gl {
 
 class Program {
 public:
-    // Compiles the two stages with the version line of the context (ES 3.0 or desktop 3.3 core).
-    bool Build(const char* name, const char* vertexSource, const char* fragmentSource, bool gles, std::string& error);
+    // Compiles the two stages with the version line of the context (ES 3.0 or desktop 3.3 core), then
+    // `defines` ("#define NAME 1" lines) in front of both.
+    bool Build(const char* name, const char* vertexSource, const char* fragmentSource, bool gles, std::string& error,
+               const std::string& defines = {});
     ~Program();
     void Use() const { glUseProgram(id); }
+    bool IsBuilt() const { return id != 0; }
     // `uniform` is a string literal: locations are cached by its address (no string built per call).
     GLint Location(const char* uniform);
     void Set(const char* uniform, int v) { glUniform1i(Location(uniform), v); }

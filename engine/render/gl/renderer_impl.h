@@ -5,12 +5,16 @@
 #include "engine/render/gl/gl_context.h"
 #include "engine/render/renderer.h"
 
+#include <array>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace engine {
 
 class Camera;
 class Light;
+class Material;
 class MeshRenderer;
 class ParticleSystem;
 class SpriteRenderer;
@@ -19,7 +23,14 @@ class TrailRenderer;
 
 struct Renderer::Impl {
     RendererSettings settings;
-    gl::Program lit, depth, sky, sprite;
+    gl::Program depth, sky, sprite;
+    // The mesh program's variants (engine/render/gl/shaders.cpp), built when a material first needs one;
+    // indexed by the MeshVariant bits.
+    enum MeshVariant { kMeshLit = 1, kMeshShadowed = 2, kMeshTextured = 4, kMeshGradient = 8, kMeshVariants = 16 };
+    std::array<std::unique_ptr<gl::Program>, kMeshVariants> meshPrograms;
+    // The frame each variant last had the view and light set for.
+    std::array<uint64_t, kMeshVariants> meshProgramFrame{};
+    uint64_t frameSerial = 0;
     gl::MeshCache meshes;
     gl::TextureCache textures;
     gl::FontCache fonts;
@@ -48,6 +59,7 @@ struct Renderer::Impl {
     GLuint shadowFbo = 0, shadowTexture = 0;
     Mat4 lightViewProj{1.0f};
     bool shadowsReady = false;
+    bool shadowsOn = false;  // this frame: a map was drawn and the light casts shadows
     // What the shadow map holds: drawn from these casters under this light view.
     struct ShadowCaster {
         const Mesh* mesh;
@@ -78,6 +90,7 @@ struct Renderer::Impl {
         Vec3 cameraPos{0};
         Vec3 right{1, 0, 0}, up{0, 1, 0};  // the camera's axes in the world, for billboards
     };
+    SceneView litView;  // the view meshes are drawn with this frame
     // World labels lie on surfaces (depth-tested) or float over everything (drawn last, no depth test).
     enum class LabelLayer { OnSurfaces, OnTop };
 
@@ -94,7 +107,13 @@ struct Renderer::Impl {
     void RenderScene(int width, int height);
     void ClearSceneTarget();
     static SceneView ViewOf(const Camera& camera);
+    // The mesh drawing state for this frame's view: depth test, back faces culled, the shadow map bound.
     void UseLit(const SceneView& view);
+    // The mesh program for a material (and whether the mesh receives shadows), in use and with this
+    // frame's view and light set; null when its variant does not compile (logged once).
+    gl::Program* MeshProgram(const Material& material, bool receiveShadows);
+    // The "#define" lines of a mesh variant.
+    static std::string MeshDefines(int variant);
     // Draws the opaque meshes and returns the transparent ones for the blended step.
     std::vector<MeshRenderer*> DrawOpaqueMeshes(const SceneView& view);
     void DrawCubeParticles();

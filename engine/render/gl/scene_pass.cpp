@@ -1,9 +1,11 @@
 // The 3D part of a frame: the shadow map, the sky, opaque meshes, labels, then blended sprites,
 // transparent meshes, particles and trails.
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl/renderer_impl.h"
+#include "engine/render/gl/shaders.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -19,6 +21,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <string>
 
 namespace engine {
 namespace {
@@ -59,21 +62,22 @@ void ExpandBounds(const Mat4& toSpace, const Mat4& model, const Mesh& mesh, Vec3
     }
 }
 
-void SetMaterial(gl::Program& p, const Material& m, gl::TextureCache& textures) {
+// Which variant of the mesh program a material needs.
+int MeshVariantOf(const Material& m, bool shadowed) {
+    using Impl = Renderer::Impl;
     switch (m.Kind()) {
-        case ShaderKind::Lit:
-            p.Set("uMode", 0);
-            break;
-        case ShaderKind::Unlit:
-            p.Set("uMode", 1);
-            break;
         case ShaderKind::Gradient:
-            p.Set("uMode", 2);
-            break;
+            return Impl::kMeshGradient;
+        case ShaderKind::Lit:
+            return Impl::kMeshLit | (shadowed ? Impl::kMeshShadowed : 0) | (m.Texture().empty() ? 0 : Impl::kMeshTextured);
+        case ShaderKind::Unlit:
         case ShaderKind::Sprite:
-            p.Set("uMode", 3);
             break;
     }
+    return m.Texture().empty() ? 0 : Impl::kMeshTextured;
+}
+
+void SetMaterial(gl::Program& p, const Material& m, gl::TextureCache& textures) {
     const bool hasTop = m.HasProperty("_ColorTop");
     const Color main = m.HasProperty("_Color") ? m.GetColor("_Color") : Color{1, 1, 1, 1};
     p.Set("uHasTop", hasTop ? 1 : 0);
@@ -85,12 +89,9 @@ void SetMaterial(gl::Program& p, const Material& m, gl::TextureCache& textures) 
         p.Set("uColor2", m.HasProperty("_Color2") ? m.GetColor("_Color2") : main);
     }
     p.Set("uGloss", m.GetFloat("_Glossiness", 0.3f));
-    glActiveTexture(GL_TEXTURE0);
     if (!m.Texture().empty()) {
+        glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, textures.Get(m.Texture()).id);
-        p.Set("uHasTexture", 1);
-    } else {
-        p.Set("uHasTexture", 0);
     }
 }
 
@@ -195,29 +196,54 @@ Renderer::Impl::SceneView Renderer::Impl::ViewOf(const Camera& camera) {
 }
 
 void Renderer::Impl::UseLit(const SceneView& view) {
-    const LightParams light = ParamsOf(frame.light);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
-    lit.Use();
-    lit.Set("uViewProj", view.viewProj);
-    lit.Set("uLightViewProj", lightViewProj);
-    lit.Set("uLightDir", light.direction);
-    lit.Set("uLightColor", Vec3(light.color.r, light.color.g, light.color.b) * light.intensity);
-    lit.Set("uAmbientSky", Vec3(light.ambientSky.r, light.ambientSky.g, light.ambientSky.b));
-    lit.Set("uAmbientGround", Vec3(light.ambientGround.r, light.ambientGround.g, light.ambientGround.b));
-    lit.Set("uCameraPos", view.cameraPos);
-    const bool shadowsOn = shadowsReady && light.shadows != LightShadows::None && lightViewProj != Mat4(1.0f);
-    lit.Set("uShadows", shadowsOn ? (light.shadows == LightShadows::Soft ? 2 : 1) : 0);
-    lit.Set("uShadowStrength", light.shadowStrength);
-    lit.Set("uShadowTexel", 1.0f / static_cast<float>(std::max(1, settings.shadowMapSize)));
-    lit.Set("uTexture", 0);
-    lit.Set("uShadowMap", 1);
+    litView = view;
+    ++frameSerial;
+    shadowsOn = shadowsReady && ParamsOf(frame.light).shadows != LightShadows::None && lightViewProj != Mat4(1.0f);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
     glActiveTexture(GL_TEXTURE0);
+}
+
+std::string Renderer::Impl::MeshDefines(int variant) {
+    // Every name defined, as 0 or 1: some compilers refuse an undefined name in #if.
+    return fmt::format("#define LIT {}\n#define SHADOWED {}\n#define TEXTURED {}\n#define GRADIENT {}\n",
+                       (variant & kMeshLit) ? 1 : 0, (variant & kMeshShadowed) ? 1 : 0, (variant & kMeshTextured) ? 1 : 0,
+                       (variant & kMeshGradient) ? 1 : 0);
+}
+
+gl::Program* Renderer::Impl::MeshProgram(const Material& material, bool receiveShadows) {
+    const int variant = MeshVariantOf(material, shadowsOn && receiveShadows);
+    std::unique_ptr<gl::Program>& program = meshPrograms[static_cast<size_t>(variant)];
+    if (!program) {
+        program = std::make_unique<gl::Program>();
+        std::string error;
+        if (!program->Build("mesh", gl::shaders::kLitVertex, gl::shaders::kLitFragment, settings.gles, error,
+                            MeshDefines(variant)))
+            Log::Error("Renderer: mesh variant {}: {}", variant, error);
+    }
+    if (!program->IsBuilt()) return nullptr;
+    gl::Program& p = *program;
+    p.Use();
+    if (meshProgramFrame[static_cast<size_t>(variant)] == frameSerial) return &p;
+    meshProgramFrame[static_cast<size_t>(variant)] = frameSerial;
+    // Hard and soft shadows are drawn alike: one filtered comparison is as soft as the map allows.
+    const LightParams light = ParamsOf(frame.light);
+    p.Set("uViewProj", litView.viewProj);
+    p.Set("uLightViewProj", lightViewProj);
+    p.Set("uLightDir", light.direction);
+    p.Set("uLightColor", Vec3(light.color.r, light.color.g, light.color.b) * light.intensity);
+    p.Set("uAmbientSky", Vec3(light.ambientSky.r, light.ambientSky.g, light.ambientSky.b));
+    p.Set("uAmbientGround", Vec3(light.ambientGround.r, light.ambientGround.g, light.ambientGround.b));
+    p.Set("uCameraPos", litView.cameraPos);
+    p.Set("uShadowStrength", light.shadowStrength);
+    p.Set("uTexture", 0);
+    p.Set("uShadowMap", 1);
+    return &p;
 }
 
 std::vector<MeshRenderer*> Renderer::Impl::DrawOpaqueMeshes(const SceneView& view) {
@@ -241,13 +267,16 @@ std::vector<MeshRenderer*> Renderer::Impl::DrawOpaqueMeshes(const SceneView& vie
     }
     std::stable_sort(opaque.begin(), opaque.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     const Material* current = nullptr;
+    gl::Program* currentProgram = nullptr;
     for (const auto& [key, m] : opaque) {
-        if (m->SharedMaterial().get() != current) {
+        gl::Program* p = MeshProgram(*m->SharedMaterial(), m->receiveShadows);
+        if (!p) continue;
+        if (m->SharedMaterial().get() != current || p != currentProgram) {
             current = m->SharedMaterial().get();
-            SetMaterial(lit, *current, textures);
+            currentProgram = p;
+            SetMaterial(*p, *current, textures);
         }
-        lit.Set("uReceiveShadows", m->receiveShadows ? 1 : 0);
-        DrawMesh(lit, meshes, m->GetMesh(), m->GetTransform().LocalToWorld());
+        DrawMesh(*p, meshes, m->GetMesh(), m->GetTransform().LocalToWorld());
         ++stats.drawCalls;
         ++stats.meshes;
     }
@@ -255,24 +284,24 @@ std::vector<MeshRenderer*> Renderer::Impl::DrawOpaqueMeshes(const SceneView& vie
 }
 
 void Renderer::Impl::DrawCubeParticles() {
-    // Small lit cubes that shrink away; the lit program is still in use.
+    // Small lit cubes that shrink away, in the mesh drawing state the opaque meshes left.
+    static const Material plainLit(ShaderKind::Lit);
     for (ParticleSystem* ps : frame.particles) {
         if (ps->renderMode != ParticleRenderMode::Cube) continue;
-        lit.Set("uMode", 0);
-        lit.Set("uHasTop", 0);
-        lit.Set("uHasTexture", 0);
-        lit.Set("uEmission", Color{0, 0, 0, 0});
-        lit.Set("uGloss", 0.3f);
-        lit.Set("uReceiveShadows", 0);
+        gl::Program* lit = MeshProgram(plainLit, false);
+        if (!lit) return;
+        lit->Set("uHasTop", 0);
+        lit->Set("uEmission", Color{0, 0, 0, 0});
+        lit->Set("uGloss", 0.3f);
         for (const Particle& p : ps->Particles()) {
             const float size = ps->SizeOf(p);
             if (size <= 1e-4f) continue;
             Color c = ps->ColorOf(p);
             c.a = 1;
-            lit.Set("uColor", c);
+            lit->Set("uColor", c);
             const Mat4 model = glm::scale(
                 glm::rotate(glm::translate(Mat4(1.0f), p.position), glm::radians(p.spin * p.age), p.spinAxis), Vec3(size));
-            DrawMesh(lit, meshes, particleCube, model);
+            DrawMesh(*lit, meshes, particleCube, model);
             ++stats.drawCalls;
             ++stats.particles;
         }
@@ -391,10 +420,10 @@ void Renderer::Impl::DrawBlended(const SceneView& view, const std::vector<MeshRe
     for (const Blended& b : queue) {
         if (b.mesh) {
             glEnable(GL_CULL_FACE);
-            lit.Use();
-            SetMaterial(lit, *b.mesh->SharedMaterial(), textures);
-            lit.Set("uReceiveShadows", b.mesh->receiveShadows ? 1 : 0);
-            DrawMesh(lit, meshes, b.mesh->GetMesh(), b.mesh->GetTransform().LocalToWorld());
+            gl::Program* p = MeshProgram(*b.mesh->SharedMaterial(), b.mesh->receiveShadows);
+            if (!p) continue;
+            SetMaterial(*p, *b.mesh->SharedMaterial(), textures);
+            DrawMesh(*p, meshes, b.mesh->GetMesh(), b.mesh->GetTransform().LocalToWorld());
             ++stats.meshes;
         } else {
             DrawSprite(view, *b.sprite);

@@ -2,98 +2,104 @@
 
 namespace engine::gl::shaders {
 
-// Meshes: lit (wrapped diffuse, hemisphere ambient, a soft highlight, PCF shadows), unlit and gradient.
+// Meshes. One source, built once per variant that materials need (Renderer::Impl::MeshProgram): the
+// defines LIT (wrapped diffuse, hemisphere ambient, a soft highlight) with SHADOWED (one filtered shadow-map
+// comparison), GRADIENT (a vertical blend of two colours) and TEXTURED; without LIT or GRADIENT the mesh is
+// unlit. A software rasteriser pays for every branch a shader holds, taken or not, so each variant holds
+// only its own; and it pays per pixel, so the light is worked out per vertex (exact on the flat faces of
+// cubes, board and walls; a bevel's rounding blends between its vertices) and the pixel only looks up
+// the shadow.
 const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
 uniform mat3 uNormalMatrix;
-out vec3 vWorldPos;
-out vec3 vNormal;
 out vec2 vUV;
-out vec4 vShadowCoord;
 out float vUp;
+#if LIT
+uniform mat4 uLightViewProj;  // orthographic: map coordinates are linear over a triangle
+uniform vec3 uLightDir;       // the direction light travels
+uniform vec3 uLightColor;     // colour times intensity
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uCameraPos;
+uniform float uGloss;
+uniform float uShadowStrength;
+out vec3 vAmbientAndUnshadowed;  // light that reaches the face whatever lies between it and the light
+out float vShadowable;           // the diffuse share a shadow takes away (times uLightColor)
+out float vHighlight;            // (times uLightColor) also taken away by a shadow
+out vec3 vShadowCoord;           // map position and biased depth
+#endif
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorldPos = world.xyz;
-    vNormal = normalize(uNormalMatrix * aNormal);
     vUV = aUV;
-    vShadowCoord = uLightViewProj * world;
     vUp = aNormal.y;
     gl_Position = uViewProj * world;
+#if LIT
+    vec3 n = normalize(uNormalMatrix * aNormal);
+    vec3 l = -uLightDir;
+    float ndl = dot(n, l);
+    float wrapped = clamp((ndl + 0.25) / 1.25, 0.0, 1.0);
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    vec3 h = normalize(l + normalize(uCameraPos - world.xyz));
+    vHighlight = pow(max(dot(n, h), 0.0), 12.0 + 60.0 * uGloss) * uGloss * 0.6 * step(0.0, ndl);
+    vAmbientAndUnshadowed = ambient + uLightColor * wrapped * (1.0 - uShadowStrength);
+    vShadowable = wrapped * uShadowStrength;
+    vec4 mapPosition = uLightViewProj * world;
+    vShadowCoord = mapPosition.xyz / mapPosition.w * 0.5 + 0.5;
+    // Faces turned from the light need a larger bias against acne.
+    vShadowCoord.z -= 0.0015 + 0.003 * (1.0 - max(ndl, 0.0));
+#endif
 }
 )";
 
 const char* const kLitFragment = R"(
-in highp vec3 vWorldPos;
-in vec3 vNormal;
 in vec2 vUV;
-in highp vec4 vShadowCoord;
 in float vUp;
 out vec4 fragColor;
-uniform int uMode;            // 0 lit, 1 unlit, 2 gradient, 3 textured unlit
 uniform vec4 uColor;
 uniform vec4 uColorTop;
 uniform int uHasTop;
 uniform vec4 uEmission;
 uniform vec4 uColor1;
 uniform vec4 uColor2;
-uniform float uGloss;
-uniform vec3 uLightDir;       // the direction light travels
-uniform vec3 uLightColor;     // colour times intensity
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
-uniform highp vec3 uCameraPos;
-uniform int uShadows;         // 0 none, 1 hard, 2 soft
-uniform float uShadowStrength;
-uniform highp float uShadowTexel;
-uniform int uReceiveShadows;
-uniform highp sampler2DShadow uShadowMap;
 uniform sampler2D uTexture;
-uniform int uHasTexture;
-
-float ShadowFactor(float ndl) {
-    highp vec3 c = vShadowCoord.xyz / vShadowCoord.w * 0.5 + 0.5;
-    if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
-    c.z -= 0.0015 + 0.003 * (1.0 - ndl);
-    if (uShadows == 1) return texture(uShadowMap, c);
-    // Four bilinear comparisons (each one a hardware-filtered 2 x 2 compare) either side of the point,
-    // 1/1024 of the map's span away (half a texel of a 512 map, one of a 1024 map; never more than a
-    // texel, so the footprints leave no gap): an edge as soft as nine taps on a 1024 map gave, at less
-    // than half the cost.
-    highp float o = clamp(1.0 / 1024.0, 0.5 * uShadowTexel, uShadowTexel);
-    return 0.25 * (texture(uShadowMap, vec3(c.xy + vec2(-o, -o), c.z)) + texture(uShadowMap, vec3(c.xy + vec2(o, -o), c.z)) +
-                   texture(uShadowMap, vec3(c.xy + vec2(-o, o), c.z)) + texture(uShadowMap, vec3(c.xy + vec2(o, o), c.z)));
-}
+#if LIT
+uniform highp vec3 uLightColor;  // shared with the vertex stage: one precision for both
+uniform highp sampler2DShadow uShadowMap;
+in vec3 vAmbientAndUnshadowed;
+in float vShadowable;
+in float vHighlight;
+in highp vec3 vShadowCoord;
+#endif
 
 void main() {
-    if (uMode == 2) {
-        fragColor = mix(uColor1, uColor2, clamp(vUV.y, 0.0, 1.0));
-        return;
-    }
+#if GRADIENT
+    fragColor = mix(uColor1, uColor2, clamp(vUV.y, 0.0, 1.0));
+#else
     vec4 base = (uHasTop == 1 && vUp > 0.5) ? uColorTop : uColor;
-    if (uHasTexture == 1) base *= texture(uTexture, vec2(vUV.x, 1.0 - vUV.y));
-    if (uMode != 0) {
-        fragColor = vec4(base.rgb + uEmission.rgb, base.a);
-        return;
-    }
-    vec3 n = normalize(vNormal);
-    vec3 l = -uLightDir;
-    float ndl = dot(n, l);
-    float wrapped = clamp((ndl + 0.25) / 1.25, 0.0, 1.0);
-    // Faces turned more than a quarter away from the light get neither light nor highlight: the shadow
-    // there would change nothing.
-    float shadow = (uShadows != 0 && uReceiveShadows == 1 && ndl > -0.25) ? ShadowFactor(max(ndl, 0.0)) : 1.0;
-    float lit = mix(1.0 - uShadowStrength, 1.0, shadow);
-    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    vec3 v = normalize(uCameraPos - vWorldPos);
-    vec3 h = normalize(l + v);
-    float highlight = pow(max(dot(n, h), 0.0), 12.0 + 60.0 * uGloss) * uGloss * 0.6 * step(0.0, ndl);
-    vec3 color = base.rgb * (ambient + uLightColor * wrapped * lit) + uLightColor * highlight * shadow + uEmission.rgb;
+#if TEXTURED
+    base *= texture(uTexture, vec2(vUV.x, 1.0 - vUV.y));
+#endif
+#if LIT
+    float shadow = 1.0;
+#if SHADOWED
+    // One comparison of the four nearest map texels, filtered by the hardware: on a 512 map spread over
+    // the board an edge is as soft as four such taps around the point gave. Faces that a shadow would not
+    // change (turned from the light, no highlight) skip it.
+    highp vec3 c = vShadowCoord;
+    if ((vShadowable > 0.0 || vHighlight > 0.0) && c.x > 0.0 && c.x < 1.0 && c.y > 0.0 && c.y < 1.0 && c.z < 1.0)
+        shadow = texture(uShadowMap, c);
+#endif
+    vec3 color = base.rgb * (vAmbientAndUnshadowed + uLightColor * (vShadowable * shadow)) +
+                 uLightColor * (vHighlight * shadow) + uEmission.rgb;
     fragColor = vec4(color, base.a);
+#else
+    fragColor = vec4(base.rgb + uEmission.rgb, base.a);
+#endif
+#endif
 }
 )";
 

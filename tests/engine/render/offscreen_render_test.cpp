@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 using namespace engine;
@@ -132,6 +133,66 @@ TEST_P(OffscreenRender, BoxCastsItsShadowOnTheBoardAwayFromTheLight) {
             brightest = std::max(brightest, c.r + c.g + c.b);
         }
     EXPECT_GT(darkest, brightest * 0.85f) << "top face from " << darkest << " to " << brightest;
+}
+
+// Each kind of mesh material, drawn by its own variant of the mesh shader, gives the colour it stands
+// for at the centre of a box held in front of the camera.
+TEST_P(OffscreenRender, EachKindOfMeshMaterialShowsItsOwnColour) {
+    Camera* camera = testscene::AddCamera();
+    testscene::AddLight();
+    const Color red = Color::FromHex(0xE8443A), blue = Color::FromHex(0x2050E0);
+    auto lit = [&] { return Material::Create(ShaderKind::Lit, red); };
+    Color litColour;
+    struct Case {
+        const char* what;
+        std::function<std::shared_ptr<Material>()> make;
+        std::function<Color()> expected;
+    };
+    const Case cases[] = {
+        {"unlit", [&] { return Material::Create(ShaderKind::Unlit, red); }, [&] { return red; }},
+        {"unlit with emission",
+         [&] {
+             auto m = Material::Create(ShaderKind::Unlit, Color{0.2f, 0.2f, 0.2f, 1});
+             m->SetColor("_EmissionColor", Color{0.3f, 0.1f, 0, 1});
+             return m;
+         },
+         [&] {
+             return Color{0.5f, 0.3f, 0.2f, 1};
+         }},
+        {"gradient, half way up",
+         [&] {
+             auto m = Material::Create(ShaderKind::Gradient, red);
+             m->SetColor("_Color1", red);
+             m->SetColor("_Color2", blue);
+             return m;
+         },
+         [&] {
+             return Color{(red.r + blue.r) / 2, (red.g + blue.g) / 2, (red.b + blue.b) / 2, 1};
+         }},
+        {"lit", lit, [&] { return litColour; }},
+        {"lit under a white texture",
+         [&] {
+             auto m = lit();
+             m->SetTexture("sprites/white.png");
+             return m;
+         },
+         [&] { return litColour; }},
+    };
+    for (const Case& c : cases) {
+        Handle<GameObject> box = GameObject::Create(c.what);
+        box->AddComponent<MeshRenderer>(Mesh::Box({3, 3, 0.2f}, 0, 1), c.make());
+        box->GetTransform().SetPosition(camera->GetTransform().Position() + camera->GetTransform().Forward() * 4.0f);
+        box->GetTransform().SetRotation(camera->GetTransform().Rotation());
+        const Image frame = RenderFrame();
+        const Color centre = frame.Average(266, 476, 274, 484);
+        if (std::string(c.what) == "lit") {
+            litColour = centre;
+            EXPECT_TRUE(Reddish(litColour)) << "a lit red face stays red";
+        }
+        EXPECT_LT(Distance(centre, c.expected()), 0.05f) << c.what;
+        GameObject::Destroy(box.Get());
+        h.Frame();
+    }
 }
 
 TEST_P(OffscreenRender, UiIsDrawnOverTheSceneAndThenCleared) {
