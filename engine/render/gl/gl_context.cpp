@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <filesystem>
 
 namespace engine::gl {
@@ -206,14 +207,15 @@ DynamicBuffer::DynamicBuffer() {
     glGenBuffers(1, &vbo);
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(DynamicVertex),
-                          reinterpret_cast<void*>(offsetof(DynamicVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(DynamicVertex), reinterpret_cast<void*>(offsetof(DynamicVertex, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(DynamicVertex),
-                          reinterpret_cast<void*>(offsetof(DynamicVertex, color)));
+    auto attribute = [](GLuint index, GLint components, size_t offset) {
+        glEnableVertexAttribArray(index);
+        glVertexAttribPointer(index, components, GL_FLOAT, GL_FALSE, sizeof(DynamicVertex), reinterpret_cast<void*>(offset));
+    };
+    attribute(0, 3, offsetof(DynamicVertex, position));
+    attribute(1, 2, offsetof(DynamicVertex, uv));
+    attribute(2, 4, offsetof(DynamicVertex, color));
+    attribute(3, 3, offsetof(DynamicVertex, shape));
+    attribute(4, 2, offsetof(DynamicVertex, size));
     glBindVertexArray(0);
 }
 
@@ -222,23 +224,51 @@ DynamicBuffer::~DynamicBuffer() {
     glDeleteBuffers(1, &vbo);
 }
 
-void DynamicBuffer::Draw(const std::vector<DynamicVertex>& vertices) {
-    if (vertices.empty()) return;
-    glBindVertexArray(vao);
+GLint DynamicBuffer::Append(const std::vector<DynamicVertex>& vertices) {
+    // Room for a frame's labels, sprites, particles and UI many times over, so storage is renewed rarely.
+    constexpr size_t kMinimumCapacity = 16384;
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    const size_t bytes = vertices.size() * sizeof(DynamicVertex);
-    if (bytes > capacity) {
-        capacity = bytes * 2;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    if (used + vertices.size() > capacity) {
+        capacity = std::max({capacity, kMinimumCapacity, vertices.size() * 2});
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity * sizeof(DynamicVertex)), nullptr, GL_STREAM_DRAW);
+        used = 0;
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+    const GLint first = static_cast<GLint>(used);
+    if (vertices.empty()) return first;
+    const size_t bytes = vertices.size() * sizeof(DynamicVertex);
+    // Unsynchronised: this range is written for the first time since the storage was renewed, so no
+    // draw still reads it and the driver need not wait for the draws queued before.
+    void* target =
+        glMapBufferRange(GL_ARRAY_BUFFER, static_cast<GLintptr>(used * sizeof(DynamicVertex)), static_cast<GLsizeiptr>(bytes),
+                         GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+    if (target) {
+        std::memcpy(target, vertices.data(), bytes);
+        glUnmapBuffer(GL_ARRAY_BUFFER);
+    } else {
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(used * sizeof(DynamicVertex)), static_cast<GLsizeiptr>(bytes),
+                        vertices.data());
+    }
+    used += vertices.size();
+    return first;
+}
+
+void DynamicBuffer::DrawRange(GLint first, GLsizei count) {
+    if (count <= 0) return;
+    glBindVertexArray(vao);
+    glDrawArrays(GL_TRIANGLES, first, count);
     glBindVertexArray(0);
 }
 
-void AppendQuad(std::vector<DynamicVertex>& out, const Vec3 c[4], const Color& color, Vec2 uvMin, Vec2 uvMax) {
+void DynamicBuffer::Draw(const std::vector<DynamicVertex>& vertices) {
+    if (vertices.empty()) return;
+    DrawRange(Append(vertices), static_cast<GLsizei>(vertices.size()));
+}
+
+void AppendQuad(std::vector<DynamicVertex>& out, const Vec3 c[4], const Color& color, Vec2 uvMin, Vec2 uvMax,
+                const QuadShape& shape) {
     const Vec2 uv[4] = {{uvMin.x, uvMin.y}, {uvMax.x, uvMin.y}, {uvMax.x, uvMax.y}, {uvMin.x, uvMax.y}};
-    for (int i : {0, 1, 2, 0, 2, 3}) out.push_back({c[i], uv[i], color});
+    const Vec3 cut{shape.fill, shape.fillAmount, shape.corner};
+    for (int i : {0, 1, 2, 0, 2, 3}) out.push_back({c[i], uv[i], color, cut, shape.size});
 }
 
 }  // namespace engine::gl

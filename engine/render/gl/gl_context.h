@@ -84,26 +84,46 @@ private:
     GLuint white = 0;
 };
 
+// How the shaped sprite program cuts a quad: a fill (0 none, 1 horizontal, 2 vertical, 3 radial from the
+// top, clockwise) up to `fillAmount` of the quad's uv, and corners rounded by `corner` pixels of a quad
+// `size` pixels wide and high. The plain sprite program ignores it.
+struct QuadShape {
+    float fill = 0;
+    float fillAmount = 1;
+    float corner = 0;
+    Vec2 size{0, 0};
+    bool Plain() const { return fill == 0 && corner <= 0; }
+};
+
 struct DynamicVertex {
     Vec3 position;
     Vec2 uv;
     Color color;
+    Vec3 shape{0, 1, 0};  // fill, fill amount, corner radius: QuadShape
+    Vec2 size{0, 0};      // QuadShape::size
 };
 
-// Vertices streamed each draw (triangles).
+// Vertices streamed for sprites, particles, trails, labels and the UI (triangles). Each batch goes into
+// the next free part of one buffer without waiting for draws that still read earlier parts; a full buffer
+// is swapped for fresh storage (the driver keeps the old one until its draws are done).
 class DynamicBuffer {
 public:
     DynamicBuffer();
     ~DynamicBuffer();
+    // Copies `vertices` into the buffer and returns the index of the first, for DrawRange.
+    GLint Append(const std::vector<DynamicVertex>& vertices);
+    // Draws `count` vertices from `first` (as Append returned), with the buffer's vertex layout bound.
+    void DrawRange(GLint first, GLsizei count);
     void Draw(const std::vector<DynamicVertex>& vertices);
 
 private:
     GLuint vao = 0, vbo = 0;
-    size_t capacity = 0;
+    size_t capacity = 0;  // vertices
+    size_t used = 0;      // vertices written since the storage was last renewed
 };
 
 // Appends the two triangles of a quad given by corners in counter-clockwise order from bottom-left.
 void AppendQuad(std::vector<DynamicVertex>& out, const Vec3 corners[4], const Color& color, Vec2 uvMin = {0, 0},
-                Vec2 uvMax = {1, 1});
+                Vec2 uvMax = {1, 1}, const QuadShape& shape = {});
 
 }  // namespace engine::gl

@@ -31,6 +31,9 @@ struct Renderer::Impl {
     // The frame each variant last had the view and light set for.
     std::array<uint64_t, kMeshVariants> meshProgramFrame{};
     uint64_t frameSerial = 0;
+    // The sprite program with fills and rounded corners, built when first needed (see UseShapedSprite).
+    gl::Program spriteShaped;
+    enum class ShapedState { NotBuilt, Ready, Failed } spriteShapedState = ShapedState::NotBuilt;
     gl::MeshCache meshes;
     gl::TextureCache textures;
     gl::FontCache fonts;
@@ -119,6 +122,9 @@ struct Renderer::Impl {
     void DrawCubeParticles();
     void DrawSky(const Camera& camera);
     void UseSprite(const SceneView& view);
+    // Puts the shaped sprite program in use with this projection and returns true; where it cannot be
+    // built (logged once), puts the plain one in use and returns false (fills and corners drawn whole).
+    bool UseShapedSprite(const Mat4& viewProj);
     void DrawLabels(const SceneView& view, LabelLayer layer);
     void DrawBlended(const SceneView& view, const std::vector<MeshRenderer*>& blendedMeshes);
     void DrawSprite(const SceneView& view, const SpriteRenderer& sprite);

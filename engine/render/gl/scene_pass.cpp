@@ -331,13 +331,28 @@ void Renderer::Impl::UseSprite(const SceneView& view) {
     sprite.Use();
     sprite.Set("uViewProj", view.viewProj);
     sprite.Set("uTexture", 0);
-    sprite.Set("uFill", 0);
-    sprite.Set("uCorner", 0.0f);
+}
+
+bool Renderer::Impl::UseShapedSprite(const Mat4& viewProj) {
+    if (spriteShapedState == ShapedState::NotBuilt) {
+        std::string error;
+        const bool built = spriteShaped.Build("sprite shaped", gl::shaders::kSpriteVertex, gl::shaders::kSpriteShapedFragment,
+                                              settings.gles, error);
+        if (!built) Log::Error("Renderer: {}; drawing fills and rounded corners whole", error);
+        spriteShapedState = built ? ShapedState::Ready : ShapedState::Failed;
+    }
+    gl::Program& p = spriteShapedState == ShapedState::Ready ? spriteShaped : sprite;
+    p.Use();
+    p.Set("uViewProj", viewProj);
+    p.Set("uTexture", 0);
+    return spriteShapedState == ShapedState::Ready;
 }
 
 void Renderer::Impl::DrawLabels(const SceneView& view, LabelLayer layer) {
-    // Batched by text texture: the shared atlas holds nearly every text, so nearly always one draw. Flat quads draw both sides;
-    // on surfaces depth hides those facing away, and a small offset keeps them in front of the face they lie on.
+    // Batched by text texture: the shared atlas holds nearly every text, so nearly always one draw. A label on a
+    // surface shows only its front: one turned away from the camera lies on a face turned away (or on the far side
+    // of a wall) and is left out before it costs anything. Labels on top are seen from either side. A small offset
+    // keeps surface labels in front of the face they lie on.
     const bool onTop = layer == LabelLayer::OnTop;
     UseSprite(view);
     if (onTop) {
@@ -373,6 +388,8 @@ void Renderer::Impl::DrawLabels(const SceneView& view, LabelLayer layer) {
         const float x0 = label->align == TextAlign::Left ? 0 : label->align == TextAlign::Right ? -w : -w / 2;
         const float y0 = label->valign == TextVAlign::Bottom ? 0 : label->valign == TextVAlign::Top ? -h : -h / 2;
         const Mat4 m = label->GetTransform().LocalToWorld();
+        // The label's plane holds its origin; its front is read by a viewer on the side its +z points away from.
+        if (!onTop && glm::dot(view.cameraPos - Vec3(m[3]), Vec3(m[2])) > 0) continue;
         std::vector<gl::DynamicVertex>& batch = batches[texture];
         auto quad = [&](float dx, float dy, const Color& color) {
             const Vec3 corners[4] = {Vec3(m * Vec4(x0 + dx, y0 + dy, 0, 1)), Vec3(m * Vec4(x0 + w + dx, y0 + dy, 0, 1)),
@@ -434,9 +451,13 @@ void Renderer::Impl::DrawBlended(const SceneView& view, const std::vector<MeshRe
 
 void Renderer::Impl::DrawSprite(const SceneView& view, const SpriteRenderer& s) {
     glDisable(GL_CULL_FACE);
-    sprite.Use();
-    sprite.Set("uFill", static_cast<int>(s.fillMethod));
-    sprite.Set("uFillAmount", std::clamp(s.fillAmount, 0.0f, 1.0f));
+    gl::QuadShape shape;
+    if (s.fillMethod != UIFillMethod::None && UseShapedSprite(view.viewProj)) {
+        shape.fill = static_cast<float>(s.fillMethod);
+        shape.fillAmount = std::clamp(s.fillAmount, 0.0f, 1.0f);
+    } else {
+        sprite.Use();
+    }
     glBindTexture(GL_TEXTURE_2D, s.sprite.empty() ? textures.White() : textures.Get(s.sprite).id);
     const Transform& t = s.GetTransform();
     const Vec2 half = s.size * 0.5f;
@@ -446,12 +467,12 @@ void Renderer::Impl::DrawSprite(const SceneView& view, const SpriteRenderer& s) 
         const Vec3 scale = t.LossyScale();
         const Vec3 r = view.right * half.x * scale.x, u = view.up * half.y * scale.y;
         const Vec3 corners[4] = {c - r - u, c + r - u, c + r + u, c - r + u};
-        gl::AppendQuad(quad, corners, s.color);
+        gl::AppendQuad(quad, corners, s.color, {0, 0}, {1, 1}, shape);
     } else {
         const Mat4 m = t.LocalToWorld();
         const Vec3 corners[4] = {Vec3(m * Vec4(-half.x, -half.y, 0, 1)), Vec3(m * Vec4(half.x, -half.y, 0, 1)),
                                  Vec3(m * Vec4(half.x, half.y, 0, 1)), Vec3(m * Vec4(-half.x, half.y, 0, 1))};
-        gl::AppendQuad(quad, corners, s.color);
+        gl::AppendQuad(quad, corners, s.color, {0, 0}, {1, 1}, shape);
     }
     dynamic->Draw(quad);
     ++stats.sprites;
@@ -460,7 +481,6 @@ void Renderer::Impl::DrawSprite(const SceneView& view, const SpriteRenderer& s) 
 void Renderer::Impl::DrawBillboardParticles(const SceneView& view) {
     glDisable(GL_CULL_FACE);
     sprite.Use();
-    sprite.Set("uFill", 0);
     std::vector<gl::DynamicVertex> vertices;
     for (ParticleSystem* ps : frame.particles) {
         if (ps->renderMode != ParticleRenderMode::Billboard) continue;

@@ -137,18 +137,25 @@ void main() {
 }
 )";
 
-// Sprites, labels, particles, trails and the UI: a texture times the vertex colour, with optional
-// rounded corners (uRectSize in pixels) and fills cut by uv.
+// Sprites, labels, particles, trails and the UI: a texture times the vertex colour. The plain fragment
+// stage is all that labels, particles, trails, text and most UI rectangles need; the shaped one adds
+// rounded corners and fills cut by uv, given per vertex (see gl::QuadShape), for the few that ask.
 const char* const kSpriteVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUV;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec3 aShape;
+layout(location = 4) in vec2 aRectSize;
 uniform mat4 uViewProj;
 out vec2 vUV;
 out vec4 vColor;
+flat out vec3 vShape;
+flat out vec2 vRectSize;
 void main() {
     vUV = aUV;
     vColor = aColor;
+    vShape = aShape;
+    vRectSize = aRectSize;
     gl_Position = uViewProj * vec4(aPosition, 1.0);
 }
 )";
@@ -158,24 +165,37 @@ in highp vec2 vUV;
 in vec4 vColor;
 out vec4 fragColor;
 uniform sampler2D uTexture;
-uniform int uFill;            // 0 none, 1 horizontal, 2 vertical, 3 radial from the top, clockwise
-uniform float uFillAmount;
-uniform highp vec2 uRectSize;  // pixels
-uniform highp float uCorner;   // pixels
 void main() {
-    if (uFill == 1 && vUV.x > uFillAmount) discard;
-    if (uFill == 2 && vUV.y > uFillAmount) discard;
-    if (uFill == 3) {
+    vec4 c = vColor * texture(uTexture, vec2(vUV.x, 1.0 - vUV.y));
+    if (c.a <= 0.003) discard;
+    fragColor = c;
+}
+)";
+
+const char* const kSpriteShapedFragment = R"(
+in highp vec2 vUV;
+in vec4 vColor;
+flat in highp vec3 vShape;     // fill (0 none, 1 horizontal, 2 vertical, 3 radial), fill amount, corner (pixels)
+flat in highp vec2 vRectSize;  // pixels
+out vec4 fragColor;
+uniform sampler2D uTexture;
+void main() {
+    int fill = int(vShape.x + 0.5);
+    float fillAmount = vShape.y;
+    highp float corner = vShape.z;
+    if (fill == 1 && vUV.x > fillAmount) discard;
+    if (fill == 2 && vUV.y > fillAmount) discard;
+    if (fill == 3) {
         vec2 d = vUV - 0.5;
         float a = atan(d.x, d.y);
         if (a < 0.0) a += 6.2831853;
-        if (a > uFillAmount * 6.2831853) discard;
+        if (a > fillAmount * 6.2831853) discard;
     }
     vec4 c = vColor * texture(uTexture, vec2(vUV.x, 1.0 - vUV.y));
-    if (uCorner > 0.0) {
-        highp vec2 p = (vUV - 0.5) * uRectSize;
-        highp vec2 q = abs(p) - (uRectSize * 0.5 - vec2(uCorner));
-        highp float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - uCorner;
+    if (corner > 0.0) {
+        highp vec2 p = (vUV - 0.5) * vRectSize;
+        highp vec2 q = abs(p) - (vRectSize * 0.5 - vec2(corner));
+        highp float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - corner;
         c.a *= clamp(0.5 - dist, 0.0, 1.0);
     }
     if (c.a <= 0.003) discard;

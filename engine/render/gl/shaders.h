@@ -10,5 +10,6 @@ extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 extern const char* const kSpriteVertex;
 extern const char* const kSpriteFragment;
+extern const char* const kSpriteShapedFragment;
 
 }  // namespace engine::gl::shaders

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -25,42 +27,42 @@ void Corners(Vec2 lo, Vec2 hi, Vec2 pivotLo, Vec2 pivotHi, float degrees, Vec3 o
 void Renderer::Impl::RenderUI(int width, int height) {
     UIDrawList& list = UIDrawQueue::Get();
     if (list.commands.empty()) return;
-    glViewport(0, 0, width, height);
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    sprite.Use();
-    sprite.Set("uViewProj", glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f));
-    sprite.Set("uTexture", 0);
-    glActiveTexture(GL_TEXTURE0);
-    std::vector<gl::DynamicVertex> quad;
-    bool scissor = false;
+    // Every command's quad goes into one upload; consecutive commands that share a texture, a program and
+    // a clip rectangle then go out as one draw. Fills and rounded corners travel with the vertices, so only
+    // the commands that have them use the shaped program.
+    struct Run {
+        GLuint texture = 0;
+        bool shaped = false;
+        bool clip = false;
+        int clipX = 0, clipY = 0, clipW = 0, clipH = 0;
+        GLsizei first = 0, count = 0;
+        bool Joins(const Run& next) const {
+            return texture == next.texture && shaped == next.shaped && clip == next.clip &&
+                   (!clip || (clipX == next.clipX && clipY == next.clipY && clipW == next.clipW && clipH == next.clipH));
+        }
+    };
+    std::vector<Run> runs;
+    std::vector<gl::DynamicVertex> vertices;
+    vertices.reserve(list.commands.size() * 6);
     for (const UIDrawCommand& cmd : list.commands) {
         if (cmd.color.a <= 0) continue;
-        const bool clip = cmd.clipMax.x > cmd.clipMin.x && cmd.clipMax.y > cmd.clipMin.y;
-        if (clip) {
-            const int x = static_cast<int>(std::floor(cmd.clipMin.x)), y = static_cast<int>(std::floor(cmd.clipMin.y));
-            glScissor(x, y, static_cast<int>(std::ceil(cmd.clipMax.x)) - x, static_cast<int>(std::ceil(cmd.clipMax.y)) - y);
+        Run run;
+        run.clip = cmd.clipMax.x > cmd.clipMin.x && cmd.clipMax.y > cmd.clipMin.y;
+        if (run.clip) {
+            run.clipX = static_cast<int>(std::floor(cmd.clipMin.x)), run.clipY = static_cast<int>(std::floor(cmd.clipMin.y));
+            run.clipW = static_cast<int>(std::ceil(cmd.clipMax.x)) - run.clipX;
+            run.clipH = static_cast<int>(std::ceil(cmd.clipMax.y)) - run.clipY;
         }
-        if (clip != scissor) {
-            if (clip)
-                glEnable(GL_SCISSOR_TEST);
-            else
-                glDisable(GL_SCISSOR_TEST);
-            scissor = clip;
-        }
-        quad.clear();
         Vec3 corners[4];
+        gl::QuadShape shape;
         if (cmd.kind == UIDrawCommand::Kind::Rect) {
             const Vec2 size = cmd.max - cmd.min;
             if (size.x <= 0 || size.y <= 0) continue;
-            sprite.Set("uFill", static_cast<int>(cmd.fill));
-            sprite.Set("uFillAmount", std::clamp(cmd.fillAmount, 0.0f, 1.0f));
-            sprite.Set("uRectSize", size);
-            sprite.Set("uCorner", std::clamp(cmd.cornerRadius, 0.0f, std::min(size.x, size.y) * 0.5f));
-            glBindTexture(GL_TEXTURE_2D, cmd.sprite.empty() ? textures.White() : textures.Get(cmd.sprite).id);
+            shape.fill = static_cast<float>(cmd.fill);
+            shape.fillAmount = std::clamp(cmd.fillAmount, 0.0f, 1.0f);
+            shape.corner = std::clamp(cmd.cornerRadius, 0.0f, std::min(size.x, size.y) * 0.5f);
+            shape.size = size;
+            run.texture = cmd.sprite.empty() ? textures.White() : textures.Get(cmd.sprite).id;
             Corners(cmd.min, cmd.max, cmd.min, cmd.max, cmd.rotationDegrees, corners);
         } else {
             const int pixels = std::max(1, static_cast<int>(std::lround(cmd.fontSize)));
@@ -74,15 +76,54 @@ void Renderer::Impl::RenderUI(int width, int height) {
                       : cmd.valign == TextVAlign::Bottom ? cmd.min.y
                                                          : (cmd.min.y + cmd.max.y - h) * 0.5f;
             if (cmd.rotationDegrees == 0) x = std::round(x), y = std::round(y);  // whole pixels keep glyphs sharp
-            sprite.Set("uFill", 0);
-            sprite.Set("uCorner", 0.0f);
-            glBindTexture(GL_TEXTURE_2D, text->texture);
+            run.texture = text->texture;
             Corners({x, y}, {x + w, y + h}, cmd.min, cmd.max, cmd.rotationDegrees, corners);
         }
-        gl::AppendQuad(quad, corners, cmd.color);
-        dynamic->Draw(quad);
-        ++stats.drawCalls;
+        run.shaped = !shape.Plain();
+        run.first = static_cast<GLsizei>(vertices.size());
+        gl::AppendQuad(vertices, corners, cmd.color, {0, 0}, {1, 1}, shape);
+        run.count = static_cast<GLsizei>(vertices.size()) - run.first;
+        if (!runs.empty() && runs.back().Joins(run))
+            runs.back().count += run.count;
+        else
+            runs.push_back(run);
         ++stats.uiCommands;
+    }
+    if (runs.empty()) return;
+
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glActiveTexture(GL_TEXTURE0);
+    const Mat4 projection = glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
+    const GLint first = dynamic->Append(vertices);
+    bool scissor = false;
+    std::optional<bool> shapedInUse;
+    for (const Run& run : runs) {
+        if (run.clip) glScissor(run.clipX, run.clipY, run.clipW, run.clipH);
+        if (run.clip != scissor) {
+            if (run.clip)
+                glEnable(GL_SCISSOR_TEST);
+            else
+                glDisable(GL_SCISSOR_TEST);
+            scissor = run.clip;
+        }
+        if (shapedInUse != run.shaped) {
+            if (run.shaped) {
+                UseShapedSprite(projection);
+            } else {
+                sprite.Use();
+                sprite.Set("uViewProj", projection);
+                sprite.Set("uTexture", 0);
+            }
+            shapedInUse = run.shaped;
+        }
+        glBindTexture(GL_TEXTURE_2D, run.texture);
+        dynamic->DrawRange(first + run.first, run.count);
+        ++stats.drawCalls;
     }
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);

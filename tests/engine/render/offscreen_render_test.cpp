@@ -3,6 +3,7 @@
 #include "engine/input/pointer_input.h"
 #include "engine/render/screenshot.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/text_label_3d.h"
 #include "engine/render/ui_draw_queue.h"
 #include "engine/testing/test_harness.h"
 #include "engine/window/window.h"
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 using namespace engine;
 
@@ -25,6 +27,15 @@ float Distance(const Color& a, const Color& b) { return std::abs(a.r - b.r) + st
 // dominates the material dominates the pixel.
 bool Reddish(const Color& c) { return c.r > c.g + 0.25f && c.r > c.b + 0.25f; }
 bool Greenish(const Color& c) { return c.g > c.r + 0.15f && c.g > c.b + 0.1f; }
+
+// Queues these commands every frame.
+struct QueuesUi : Component {
+    std::vector<UIDrawCommand> commands;
+    void OnLateUpdate() override {
+        auto& queue = UIDrawQueue::Get().commands;
+        queue.insert(queue.end(), commands.begin(), commands.end());
+    }
+};
 
 struct FillsUi : Component {
     void OnLateUpdate() override {
@@ -228,6 +239,104 @@ TEST_P(OffscreenRender, TimerRingSpriteShowsOnlyItsFilledPart) {
     EXPECT_LT(Distance(frame.Pixel(int(right.x), int(right.y)), {1, 0, 1, 1}), 0.05f);
     EXPECT_GT(Distance(frame.Pixel(int(left.x), int(left.y)), {1, 0, 1, 1}), 0.5f);
     EXPECT_GT(c.z, 0);
+}
+
+// A label on a surface shows its front only: seen from behind it lies on a face or wall turned away and
+// leaves no ink, even with nothing in front to hide it. A label drawn on top reads from either side.
+TEST_P(OffscreenRender, SurfaceLabelSeenFromBehindLeavesNoInkButOneOnTopStillShows) {
+    struct Case {
+        float yaw;  // about the camera's up: 0 shows the label's front to the camera
+        bool onTop;
+        bool inked;
+    };
+    const Case cases[] = {{0, false, true}, {180, false, false}, {180, true, true}, {0, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "yaw " << c.yaw << (c.onTop ? ", on top" : ", on a surface"));
+        Camera* camera = testscene::AddCamera();
+        auto* go = GameObject::Create("Label");
+        go->GetTransform().SetPosition({0, 4, -3});
+        go->GetTransform().SetRotation(camera->GetTransform().Rotation() * glm::angleAxis(glm::radians(c.yaw), Vec3(0, 1, 0)));
+        auto* label = go->AddComponent<TextLabel3D>("88");
+        label->fontSize = 1.2f;
+        label->drawOnTop = c.onTop;
+        const Image frame = RenderFrame();
+        const Vec3 p = camera->WorldToScreenPoint(go->GetTransform().Position());
+        int ink = 0;
+        for (int y = int(p.y) - 40; y <= int(p.y) + 40; ++y)
+            for (int x = int(p.x) - 60; x <= int(p.x) + 60; ++x) {
+                const Color px = frame.Pixel(x, y);
+                if (std::min({px.r, px.g, px.b}) > 0.9f) ++ink;
+            }
+        if (c.inked)
+            EXPECT_GT(ink, 300);
+        else
+            EXPECT_EQ(ink, 0);
+        GameObject::Destroy(go);
+        GameObject::Destroy(&camera->Owner());
+        h.Frame();
+    }
+}
+
+// UI commands in a row that share a texture go out together, each keeping its own fill and corners; the
+// picture is the one they give drawn one by one (here forced apart by a clip rectangle of their own that
+// covers the whole screen).
+TEST_P(OffscreenRender, UiCommandsDrawnTogetherGiveThePixelsOfSeparateDraws) {
+    testscene::AddCamera();
+    auto commands = [](bool apart) {
+        std::vector<UIDrawCommand> out;
+        const UIFillMethod fills[] = {UIFillMethod::None, UIFillMethod::Horizontal, UIFillMethod::Vertical,
+                                      UIFillMethod::Radial360};
+        for (int i = 0; i < 12; ++i) {
+            UIDrawCommand rect;
+            rect.min = {30.0f + 30.0f * static_cast<float>(i), 300.0f + 20.0f * static_cast<float>(i % 4)};
+            rect.max = rect.min + Vec2(120, 90);
+            rect.color = {0.2f + 0.06f * static_cast<float>(i), 0.9f - 0.05f * static_cast<float>(i), 0.5f, 0.7f};
+            rect.cornerRadius = static_cast<float>(i % 3) * 15.0f;
+            rect.fill = fills[i % 4];
+            rect.fillAmount = 0.35f + 0.05f * static_cast<float>(i);
+            rect.rotationDegrees = i == 5 ? 20.0f : 0.0f;
+            if (apart) {
+                rect.clipMin = {0, 0};
+                rect.clipMax = {540.0f + static_cast<float>(i), 960};
+            }
+            out.push_back(rect);
+        }
+        return out;
+    };
+    auto* ui = GameObject::Create("Ui")->AddComponent<QueuesUi>();
+    std::vector<Image> frames;
+    for (bool apart : {false, true}) {
+        ui->commands = commands(apart);
+        frames.push_back(RenderFrame());
+    }
+    ASSERT_EQ(frames[0].rgba.size(), frames[1].rgba.size());
+    EXPECT_TRUE(frames[0].rgba == frames[1].rgba);
+    // And they did draw: the first rectangle, clear of the others, tints the sky.
+    EXPECT_GT(Distance(frames[0].Pixel(40, 310), frames[0].Pixel(40, 200)), 0.3f);
+}
+
+// More UI than the stream buffer holds at once still draws whole: the buffer takes fresh storage mid-frame.
+TEST_P(OffscreenRender, UiLargerThanTheStreamBufferDrawsEveryCommand) {
+    testscene::AddCamera();
+    std::vector<UIDrawCommand> tiles;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 54; ++x) {
+            UIDrawCommand rect;
+            rect.min = {10.0f * static_cast<float>(x), 10.0f * static_cast<float>(y)};
+            rect.max = rect.min + Vec2(10, 10);
+            rect.color = (x + y) % 2 ? Color{1, 0, 0, 1} : Color{0, 0, 1, 1};
+            rect.cornerRadius = (x * 7 + y) % 5 == 0 ? 1.0f : 0.0f;  // plain and shaped runs interleave
+            tiles.push_back(rect);
+        }
+    GameObject::Create("Ui")->AddComponent<QueuesUi>()->commands = tiles;
+    for (int frameIndex = 0; frameIndex < 3; ++frameIndex) {
+        const Image frame = RenderFrame();
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 54; ++x) {
+                const Color want = (x + y) % 2 ? Color{1, 0, 0, 1} : Color{0, 0, 1, 1};
+                ASSERT_LT(Distance(frame.Pixel(10 * x + 5, 10 * y + 5), want), 0.02f) << "tile " << x << ", " << y;
+            }
+    }
 }
 
 TEST_P(OffscreenRender, ScreenshotRequestWritesThatFrameAsPng) {
