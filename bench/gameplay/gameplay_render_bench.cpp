@@ -1,9 +1,9 @@
 // The Gameplay scene as the game builds it, drawn offscreen at 540 x 960 with the game's window
 // settings (assets/Datas/Window.json): a fixed seed, a board filled with settled cubes, the launcher
 // holding its cube. Each frame is timed to the end of drawing (the GPU is waited for), so the figures are
-// whole frames as a device would show them. Counters: frame time median and 99th percentile (ms), CPU
-// time of the whole process per frame (the software rasteriser's threads included) and of the main
-// thread alone (ms). No display is needed. Run on two cores with
+// whole frames as a device would show them. Counters: frame time median, 99th percentile and slowest (ms), the
+// frames over the 60 fps budget, CPU time of the whole process per frame (the software rasteriser's threads included)
+// and of the main thread alone (ms). No display is needed. Run on two cores with
 // `LP_NUM_THREADS=2 taskset -c 0,1 gameplay_render_bench`.
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
@@ -38,6 +38,10 @@ public:
         state.counters["median_ms"] = frames[frames.size() / 2];
         state.counters["p99_ms"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];
         state.counters["budget_ratio"] = frames[frames.size() / 2] / (1000.0 / 60.0);
+        // Frames a player sees as a stutter at 60 fps.
+        state.counters["over_budget"] =
+            static_cast<double>(frames.end() - std::upper_bound(frames.begin(), frames.end(), 1000.0 / 60.0));
+        state.counters["max_ms"] = frames.back();
     }
 
 private:

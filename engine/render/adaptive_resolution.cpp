@@ -7,16 +7,25 @@ namespace engine {
 float AdaptiveResolution::Next(double busySeconds) {
     if (minScale >= 1.0f || budget <= 0) return scale;
     smoothed = smoothed <= 0 ? busySeconds : smoothed * 0.9 + busySeconds * 0.1;
-    if (++framesAtScale < 20) return scale;
+    if (busySeconds > budget) ++lateFrames;
+    slowest = std::max(slowest, busySeconds);
+    if (++framesInWindow < kWindowFrames) return scale;
     float next = scale;
-    if (smoothed > budget * 0.95)
+    if (lateFrames >= 2 || smoothed > budget * 0.95) {
         next = std::max(minScale, scale - 0.1f);
-    else if (smoothed < budget * 0.6)
-        next = std::min(1.0f, scale + 0.05f);
+        calmWindows = 0;
+    } else if (slowest < budget * 0.6) {
+        if (++calmWindows >= kCalmWindowsToRise) next = std::min(1.0f, scale + 0.05f);
+    } else {
+        calmWindows = 0;
+    }
     if (next != scale) {
         scale = next;
-        framesAtScale = 0;
+        calmWindows = 0;
     }
+    framesInWindow = 0;
+    lateFrames = 0;
+    slowest = 0;
     return scale;
 }
 

@@ -11,17 +11,24 @@ public:
     AdaptiveResolution(float minScale, double budgetSeconds) : minScale(minScale), budget(budgetSeconds) {}
 
     // Takes how long the frame just drawn kept the game busy and returns the scale for the next frames.
-    // Steps of 0.1 down after a late stretch (moving average over about ten frames above 95% of the
-    // budget), 0.05 up after a calm one (below 60%), and 20 frames after each change to see its effect.
+    // Frames are judged in windows of 20: a step of 0.1 down after a late window (two or more frames over
+    // the budget, or a moving average over about ten frames above 95% of it: a player sees each late
+    // frame, not the average), 0.05 up after three calm windows in a row (no frame above 60% of the
+    // budget), so that a scale that only just fits is not left and taken again every second.
     float Next(double busySeconds);
     float Scale() const { return scale; }
 
 private:
+    static constexpr int kWindowFrames = 20;
+    static constexpr int kCalmWindowsToRise = 3;
     float minScale;
     double budget;
     float scale = 1;
     double smoothed = 0;
-    int framesAtScale = 0;
+    int framesInWindow = 0;
+    int lateFrames = 0;   // in this window
+    double slowest = 0;   // in this window
+    int calmWindows = 0;  // in a row, at this scale
 };
 
 }  // namespace engine

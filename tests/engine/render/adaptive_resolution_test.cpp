@@ -40,6 +40,26 @@ TEST(AdaptiveResolution, ASingleSlowFrameAmongFastOnesChangesNothing) {
     EXPECT_FLOAT_EQ(Frames(r, kBudget * 0.7, 100), 1.0f);
 }
 
+// Most frames fit, but every eighth runs late: the average stays within the budget while a player sees
+// a stutter every few frames.
+TEST(AdaptiveResolution, RepeatedLateFramesStepDownEvenWhenTheAverageFits) {
+    AdaptiveResolution r(0.6f, kBudget);
+    for (int i = 0; i < 40; ++i) r.Next(i % 8 == 7 ? kBudget * 1.3 : kBudget * 0.7);
+    EXPECT_FLOAT_EQ(r.Scale(), 0.8f);
+}
+
+TEST(AdaptiveResolution, ItClimbsBackOnlyAfterThreeCalmWindowsInARow) {
+    AdaptiveResolution r(0.6f, kBudget);
+    ASSERT_FLOAT_EQ(Frames(r, kBudget * 2, 20), 0.9f);
+    EXPECT_FLOAT_EQ(Frames(r, kBudget * 0.3, 59), 0.9f);
+    EXPECT_FLOAT_EQ(Frames(r, kBudget * 0.3, 1), 0.95f);
+    // A window with a frame above 60% of the budget starts the count again.
+    Frames(r, kBudget * 0.3, 40);
+    Frames(r, kBudget * 0.7, 20);
+    EXPECT_FLOAT_EQ(Frames(r, kBudget * 0.3, 40), 0.95f);
+    EXPECT_FLOAT_EQ(Frames(r, kBudget * 0.3, 20), 1.0f);
+}
+
 TEST(AdaptiveResolution, AMinimumOfOneKeepsFullResolutionHoweverLate) {
     AdaptiveResolution r(1.0f, kBudget);
     EXPECT_FLOAT_EQ(Frames(r, kBudget * 5, 600), 1.0f);
