@@ -32,7 +32,7 @@ public:
     };
 
     // Texture memory the cache may hold before it frees the texts drawn longest ago.
-    static constexpr size_t kDefaultBudgetBytes = size_t{8} << 20;
+    static constexpr size_t kDefaultBudgetBytes = size_t{2} << 20;
 
     explicit FontCache(size_t budgetBytes = kDefaultBudgetBytes);
     ~FontCache();
