@@ -605,7 +605,8 @@ void BuildBoosterButtons(const SceneJson& s, BoostersManager* boosters, Board* b
     using engine::UIFactory;
     using engine::UIPlacement;
     const SceneJson b = s.Child("boosterButtons");
-    GameObject* canvas = UIFactory::Canvas("BoosterButtons", 6, nullptr);
+    // Under the HUD (5): the pause screen and its dimming cover the buttons and take their presses.
+    GameObject* canvas = UIFactory::Canvas("BoosterButtons", 4, nullptr);
     auto controller = engine::AnimatorController::Load("Animations/BoosterButton");
     const float size = b.Float("size", 112);
     const float margin = b.Float("margin", 78);

@@ -94,6 +94,9 @@ TEST_F(ScreensRenderTest, ThePauseScreenAndItsKeepCoinsOfferCoverTheBoardWithThe
     if (!Draw(s.h)) GTEST_SKIP() << "no offscreen rendering here";
     const engine::Image image = Capture(s.h, "pause.png");
     EXPECT_LT(Distance(At(image, 270, 250), white), 0.1f);
+    // The booster buttons lie under the pause screen: the music switch shows whole where the bomb button is.
+    const Color switchOverBomb = At(image, 115, 185);
+    EXPECT_GT(switchOverBomb.b, switchOverBomb.r + 0.3f);
     // Leaving with coins: the offer to keep them covers the pause screen.
     GameDataManager::Instance()->UpdateGameConfig(ConfigKeys::CollectedCoinAmount, engine::Json(6));
     CanvasController::Instance()->LeaveButtonFunc();
