@@ -146,3 +146,49 @@ TEST_F(FontCacheBudget, ALineBreakStartsASecondLine) {
     EXPECT_LE(two->width, one->width + 2);
 }
 }  // namespace
+namespace {
+using FontCacheUiAtlas = FontCacheBudget;
+
+// A score counting up every frame beside texts drawn every frame: when the atlas fills, the texts drawn
+// lately are packed again and the old scores dropped, so the score misses the atlas for one frame at a
+// time only, and the steady texts never do.
+TEST_F(FontCacheUiAtlas, ACountingScoreNeverFillsTheAtlasForGood) {
+    gl::FontCache cache;
+    const std::vector<std::pair<std::string, int>> steady = {{"Stage 12", 30}, {"CONTINUE?", 61}, {"x2", 36}};
+    int misses = 0, lastMiss = -10;
+    for (int frame = 0; frame < 3000; ++frame) {
+        for (const auto& [text, size] : steady)
+            ASSERT_NE(cache.GetInUiAtlas("", size, text), nullptr) << text << ", frame " << frame;
+        if (cache.GetInUiAtlas("", 44, std::to_string(100000 + frame)) == nullptr) {
+            EXPECT_GT(frame - lastMiss, 1) << "the score missed the atlas twice in a row at frame " << frame;
+            lastMiss = frame;
+            ++misses;
+        }
+        cache.EndFrame();
+    }
+    EXPECT_GT(misses, 0) << "the scores of 3000 frames must have filled the atlas at least once";
+}
+
+// Asked again, a UI text keeps its place; a text that can never fit is left to its own texture without
+// filling the atlas; the white block stays clear of texts.
+TEST_F(FontCacheUiAtlas, TextsKeepTheirPlaceAndStayClearOfTheWhiteBlock) {
+    gl::FontCache cache;
+    const gl::FontCache::AtlasText* a = cache.GetInUiAtlas("", 24, "PLAY");
+    ASSERT_NE(a, nullptr);
+    const gl::FontCache::AtlasText* b = cache.GetInUiAtlas("", 24, "SHOP");
+    ASSERT_NE(b, nullptr);
+    EXPECT_FALSE(Overlap(*a, *b));
+    const gl::FontCache::Text* own = cache.Get("", 24, "PLAY", false);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(a->width, own->width);
+    EXPECT_EQ(a->height, own->height);
+    const float size = gl::FontCache::kUiAtlasSize;
+    EXPECT_NEAR((a->uvMax.x - a->uvMin.x) * size, static_cast<float>(own->width), 0.01f);
+    const Vec2 white = cache.UiAtlasWhite();
+    for (const auto* t : {a, b})
+        EXPECT_FALSE(white.x >= t->uvMin.x && white.x <= t->uvMax.x && white.y >= t->uvMin.y && white.y <= t->uvMax.y);
+    EXPECT_EQ(cache.GetInUiAtlas("", 200, std::string(60, 'W')), nullptr);
+    EXPECT_EQ(cache.GetInUiAtlas("", 24, "PLAY")->uvMin, a->uvMin);
+    EXPECT_NE(cache.GetInUiAtlas("", 24, "QUIT"), nullptr);
+}
+}  // namespace
