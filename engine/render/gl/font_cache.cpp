@@ -131,8 +131,8 @@ const FontCache::AtlasText* FontCache::GetIn(Atlas& a, const std::string& font, 
 }
 
 bool FontCache::Pack(Atlas& a, int w, int h, const std::vector<uint8_t>& coverage, AtlasText& placed) {
-    auto aligned = [&](int n) { return (n + a.gap + a.align - 1) / a.align * a.align; };
-    const int blockW = aligned(w), blockH = aligned(h);
+    auto aligned = [&](int n, int to) { return (n + a.gap + to - 1) / to * to; };
+    const int blockW = aligned(w, a.align), blockH = aligned(h, a.rowAlign);
     if (blockW > a.size || blockH > a.size) return false;  // never fits: drawn from its own texture
     EnsureTexture(a);
     Shelf* shelf = nullptr;

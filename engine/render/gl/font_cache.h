@@ -72,7 +72,6 @@ public:
     // Side of the square atlas in pixels, and the alignment of each text's block in it: blocks start and
     // end on multiples of kAtlasAlign, so each of the kAtlasLevels mip levels holds them whole.
     static constexpr int kAtlasSize = 1024;
-
     static constexpr int kAtlasAlign = 32;
     static constexpr int kAtlasLevels = 6;
     // Side of the square UI atlas in pixels.
@@ -80,7 +79,8 @@ public:
 
 private:
     static constexpr int64_t kInUseFrames = 2;  // a text drawn this recently is never freed
-    static constexpr int kUiWhiteSide = 4;
+    static constexpr int kUiWhiteSide = 4;      // pixels
+
     TTF_Font* Font(const std::string& font, int pixelSize);
     // `text` rendered white on transparent as RGBA bytes (the caller frees it), or null (logged).
     SDL_Surface* Rasterise(const std::string& font, int pixelSize, const std::string& text);
@@ -94,8 +94,9 @@ private:
     std::map<Key, Entry> texts;
     std::map<std::pair<std::string, int>, TTF_Font*> fonts;
     // Shelf packing: rows of blocks of one height, filled left to right. A text's block is its size
-    // rounded up to `align` (plus `gap` transparent texels right of and below it); each mip level is
-    // the mean of 2 x 2 of the one above.
+    // plus `gap` transparent texels right of and below it, its width rounded up to `align` and its
+    // height to `rowAlign` (so texts of nearby sizes share rows); each mip level is the mean of 2 x 2
+    // of the one above.
     struct Shelf {
         int y = 0, height = 0, used = 0;
     };
@@ -106,7 +107,7 @@ private:
         std::vector<uint8_t> coverage;  // width x height, kept only where the atlas repacks (keepFrames > 0)
     };
     struct Atlas {
-        int size = 0, align = 1, gap = 0, levels = 1;
+        int size = 0, align = 1, rowAlign = 1, gap = 0, levels = 1;
         // When full: texts drawn in this many last frames are packed again, the others dropped (0: all).
         int64_t keepFrames = 0;
         int reserved = 0;  // a white block of this side at the top left, never given to a text
@@ -125,8 +126,8 @@ private:
     // The frame end of a full atlas (see GetInUiAtlas and GetInAtlas).
     void MakeRoom(Atlas& a);
 
-    Atlas labels{kAtlasSize, kAtlasAlign, 0, kAtlasLevels, 0, 0};
-    Atlas ui{kUiAtlasSize, 1, 1, 1, kInUseFrames, kUiWhiteSide};
+    Atlas labels{kAtlasSize, kAtlasAlign, kAtlasAlign, 0, kAtlasLevels, 0, 0};
+    Atlas ui{kUiAtlasSize, 1, 8, 1, 1, kInUseFrames, kUiWhiteSide};
     size_t budget;
     size_t bytes = 0;
     int64_t frame = 0;

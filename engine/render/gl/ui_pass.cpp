@@ -43,7 +43,6 @@ bool Renderer::Impl::BuildUiShaped() {
 void Renderer::Impl::RenderUI(int width, int height) {
     UIDrawList& list = UIDrawQueue::Get();
     if (list.commands.empty()) return;
-    const Mat4 projection = glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
     // Every command's quad goes into one upload; consecutive commands that share a texture and a clip
     // rectangle then go out as one draw, in their order. Texts come from the UI atlas and plain
     // rectangles from its white block; rounded and filled plain panels read no texture at all and join
@@ -142,6 +141,7 @@ void Renderer::Impl::RenderUI(int width, int height) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glActiveTexture(GL_TEXTURE0);
+    const Mat4 projection = glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
     const GLint first = dynamic->Append(vertices);
     bool scissor = false;
     std::optional<bool> shapedInUse;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -149,24 +150,36 @@ TEST_F(FontCacheBudget, ALineBreakStartsASecondLine) {
 namespace {
 using FontCacheUiAtlas = FontCacheBudget;
 
-// A score counting up every frame beside texts drawn every frame: when the atlas fills, the texts drawn
-// lately are packed again and the old scores dropped, so the score misses the atlas for one frame at a
-// time only, and the steady texts never do.
-TEST_F(FontCacheUiAtlas, ACountingScoreNeverFillsTheAtlasForGood) {
-    gl::FontCache cache;
+// A text that changes every frame beside texts drawn every frame: a score counting up, and a number
+// popping through pixel sizes. When the atlas fills, the texts drawn lately are packed again and the
+// rest dropped, so the changing text misses the atlas for one frame at a time only, and the steady texts
+// never do.
+TEST_F(FontCacheUiAtlas, AChangingTextNeverFillsTheAtlasForGood) {
+    struct Case {
+        const char* name;
+        std::function<std::pair<std::string, int>(int frame)> changing;  // text and pixel size
+    };
+    const Case cases[] = {
+        {"counting score", [](int frame) { return std::make_pair(std::to_string(100000 + frame), 44); }},
+        {"popping number", [](int frame) { return std::make_pair(std::to_string(frame / 90), 30 + frame % 90); }},
+    };
     const std::vector<std::pair<std::string, int>> steady = {{"Stage 12", 30}, {"CONTINUE?", 61}, {"x2", 36}};
-    int misses = 0, lastMiss = -10;
-    for (int frame = 0; frame < 3000; ++frame) {
-        for (const auto& [text, size] : steady)
-            ASSERT_NE(cache.GetInUiAtlas("", size, text), nullptr) << text << ", frame " << frame;
-        if (cache.GetInUiAtlas("", 44, std::to_string(100000 + frame)) == nullptr) {
-            EXPECT_GT(frame - lastMiss, 1) << "the score missed the atlas twice in a row at frame " << frame;
-            lastMiss = frame;
-            ++misses;
+    for (const Case& c : cases) {
+        gl::FontCache cache;
+        int misses = 0, lastMiss = -10;
+        for (int frame = 0; frame < 3000; ++frame) {
+            for (const auto& [text, size] : steady)
+                ASSERT_NE(cache.GetInUiAtlas("", size, text), nullptr) << c.name << ": " << text << ", frame " << frame;
+            const auto [text, size] = c.changing(frame);
+            if (cache.GetInUiAtlas("", size, text) == nullptr) {
+                EXPECT_GT(frame - lastMiss, 1) << c.name << " missed the atlas twice in a row at frame " << frame;
+                lastMiss = frame;
+                ++misses;
+            }
+            cache.EndFrame();
         }
-        cache.EndFrame();
+        EXPECT_GT(misses, 0) << c.name << ": 3000 changing texts must have filled the atlas at least once";
     }
-    EXPECT_GT(misses, 0) << "the scores of 3000 frames must have filled the atlas at least once";
 }
 
 // Asked again, a UI text keeps its place; a text that can never fit is left to its own texture without
