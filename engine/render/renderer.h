@@ -27,6 +27,7 @@ struct RenderStats {
     int sprites = 0;
     int particles = 0;
     int uiCommands = 0;
+    int uiDrawCalls = 0;   // of drawCalls, the UI's
     float sceneScale = 1;  // share of each side of the drawable the scene was drawn at
 };
 

@@ -38,6 +38,11 @@ std::string Window::GraphicsDescription() {
     return m ? m->Description() : std::string();
 }
 
+RenderStats Window::LastRenderStats() {
+    auto* m = window::WindowModule::Current();
+    return m ? m->LastStats() : RenderStats{};
+}
+
 void Window::Finish() {
     if (window::WindowModule::Current()) glFinish();
 }

@@ -4,6 +4,7 @@
 // turns window events into pointer, key and app-lifecycle input at the start of each frame and renders
 // the scene and UI at the end. Without it the engine runs headless and nothing draws.
 #include "engine/core/math.h"
+#include "engine/render/renderer.h"
 
 #include <string>
 
@@ -38,6 +39,8 @@ public:
     static Vec2 DrawableSize();
     // The GL version string of the context, empty without a window.
     static std::string GraphicsDescription();
+    // What the last frame drew (draw calls and the like); zeros without a window.
+    static RenderStats LastRenderStats();
     // Blocks until the GPU has finished every frame sent so far (benchmarks time whole frames with it);
     // nothing without a window.
     static void Finish();

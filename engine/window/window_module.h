@@ -27,6 +27,8 @@ public:
 
     Vec2 DrawableSize() const;
     const std::string& Description() const { return description; }
+    // What the last frame drew; zeros before the first.
+    RenderStats LastStats() const { return renderer ? renderer->LastStats() : RenderStats{}; }
     static WindowModule* Current();
 
 private:

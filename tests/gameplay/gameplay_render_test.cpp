@@ -183,6 +183,20 @@ TEST_P(LooksLikeReference, TheBoardLooksAsItsReferenceImage) {
 }
 INSTANTIATE_TEST_SUITE_P(Cubes, LooksLikeReference, ::testing::Values(5, 40));
 
+// The HUD over a crowded board (stage, target, coins, score, boosters, pause) draws its texts and plain
+// panels from one atlas and its rounded panels without a texture: only its icons start draws of their
+// own, where each text of its own would cost one. The picture is written for a person to look at.
+TEST_F(RenderTest, TheHudGoesOutInAHandfulOfDraws) {
+    s.FillBoard(40);
+    if (!Draw(gameplay_test::GameWindowSettings())) GTEST_SKIP() << "no offscreen rendering here";
+    s.h.Frames(2);
+    ASSERT_FALSE(Capture("gameplay_hud.png").Empty());
+    const engine::RenderStats stats = engine::Window::LastRenderStats();
+    std::printf("the HUD: %d commands in %d draws\n", stats.uiCommands, stats.uiDrawCalls);
+    ASSERT_GT(stats.uiCommands, 10);
+    EXPECT_LE(stats.uiDrawCalls * 2, stats.uiCommands);
+}
+
 // Where the white ink of a label lies in a square of the picture around (cx, cy): its centroid relative
 // to the square's centre, in pixels (x to the right, y up), and how many pixels are ink.
 struct Ink {

@@ -85,6 +85,35 @@ TEST_F(ScreensRenderTest, TheMenuShowsPlayAndWithoutEnergyTheMarketplacePanel) {
     EXPECT_LT(Distance(At(empty, 80, 620), white), 0.1f);  // the marketplace card
 }
 
+// A screen's texts and plain panels come from one atlas and its rounded panels read no texture, so its
+// many commands go out in few draws: only the sprites between them start draws of their own.
+void ExpectFewDraws(const char* screen) {
+    const engine::RenderStats stats = engine::Window::LastRenderStats();
+    std::printf("%s: %d commands in %d draws\n", screen, stats.uiCommands, stats.uiDrawCalls);
+    ASSERT_GT(stats.uiCommands, 10) << screen;
+    EXPECT_LE(stats.uiDrawCalls * 2, stats.uiCommands) << screen;
+}
+
+TEST_F(ScreensRenderTest, TheMenuGoesOutInFewDraws) {
+    engine::testing::Harness h;
+    BuildMainCanvas();
+    h.Seconds(0.5f);
+    if (!Draw(h)) GTEST_SKIP() << "no offscreen rendering here";
+    h.Frames(2);
+    ExpectFewDraws("the menu");
+}
+
+TEST_F(ScreensRenderTest, ThePauseScreenGoesOutInFewDraws) {
+    gameplay_test::SceneHarness s;
+    s.Load(5);
+    CanvasController::Instance()->Pause();
+    s.h.Frames(2);
+    if (!Draw(s.h)) GTEST_SKIP() << "no offscreen rendering here";
+    s.h.Frames(2);
+    ExpectFewDraws("the pause screen");
+    CanvasController::Instance()->Resume();
+}
+
 TEST_F(ScreensRenderTest, ThePauseScreenAndItsKeepCoinsOfferCoverTheBoardWithTheirCards) {
     gameplay_test::SceneHarness s;
     s.Load(5);

@@ -10,17 +10,14 @@
 #include <vector>
 
 namespace engine::gl {
-namespace {
-constexpr int64_t kInUseFrames = 2;  // a text drawn this recently is never freed
-}  // namespace
-
 FontCache::FontCache(size_t budgetBytes) : budget(budgetBytes) {
     ttfReady = TTF_Init() == 0;  // counted: each cache quits what it started
     if (!ttfReady) Log::Error("Text: SDL_ttf failed to start: {}", TTF_GetError());
 }
 
 FontCache::~FontCache() {
-    if (atlas.texture) glDeleteTextures(1, &atlas.texture);
+    for (Atlas* a : {&labels, &ui})
+        if (a->texture) glDeleteTextures(1, &a->texture);
     for (auto& [key, e] : texts) glDeleteTextures(1, &e.text.texture);
     for (auto& [key, f] : fonts)
         if (f) TTF_CloseFont(f);
@@ -90,64 +87,78 @@ const FontCache::Text* FontCache::Get(const std::string& font, int pixelSize, co
 }
 
 const FontCache::AtlasText* FontCache::GetInAtlas(const std::string& font, int pixelSize, const std::string& text) {
+    return GetIn(labels, font, pixelSize, text);
+}
+
+const FontCache::AtlasText* FontCache::GetInUiAtlas(const std::string& font, int pixelSize, const std::string& text) {
+    return GetIn(ui, font, pixelSize, text);
+}
+
+GLuint FontCache::UiAtlasTexture() {
+    EnsureTexture(ui);
+    return ui.texture;
+}
+
+Vec2 FontCache::UiAtlasWhite() const {
+    // The centre of the block: linear filtering there reads white only.
+    const float centre = static_cast<float>(kUiWhiteSide) * 0.5f / static_cast<float>(kUiAtlasSize);
+    return {centre, 1.0f - centre};
+}
+
+const FontCache::AtlasText* FontCache::GetIn(Atlas& a, const std::string& font, int pixelSize, const std::string& text) {
     if (text.empty() || pixelSize <= 0) return nullptr;
     auto key = std::make_tuple(font, pixelSize, text);
-    if (auto it = atlas.texts.find(key); it != atlas.texts.end()) return &it->second;
-    if (atlas.full) return nullptr;
+    if (auto it = a.texts.find(key); it != a.texts.end()) {
+        it->second.lastUsed = frame;
+        return &it->second.text;
+    }
+    if (a.full) return nullptr;
     SDL_Surface* rgba = Rasterise(font, pixelSize, text);
     if (!rgba) return nullptr;
     const int w = rgba->w, h = rgba->h;
-    auto aligned = [](int n) { return (n + kAtlasAlign - 1) / kAtlasAlign * kAtlasAlign; };
-    const int blockW = aligned(w), blockH = aligned(h);
-    if (blockW > kAtlasSize || blockH > kAtlasSize) {  // never fits: drawn from its own texture
-        SDL_FreeSurface(rgba);
-        return nullptr;
-    }
-    Shelf* shelf = nullptr;
-    for (Shelf& s : atlas.shelves)
-        if (s.height == blockH && s.used + blockW <= kAtlasSize) shelf = &s;
-    if (!shelf && atlas.nextY + blockH <= kAtlasSize) {
-        atlas.shelves.push_back({atlas.nextY, blockH, 0});
-        atlas.nextY += blockH;
-        shelf = &atlas.shelves.back();
-    }
-    if (!shelf) {
-        SDL_FreeSurface(rgba);
-        atlas.full = true;
-        return nullptr;
-    }
-    const int x = shelf->used, y = shelf->y;
-    shelf->used += blockW;
-    // The block's coverage, transparent around the text, then each mip level as the mean of 2 x 2.
-    std::vector<uint8_t> level(static_cast<size_t>(blockW) * static_cast<size_t>(blockH), 0);
+    std::vector<uint8_t> coverage(static_cast<size_t>(w) * static_cast<size_t>(h));
     const auto* pixels = static_cast<const uint8_t*>(rgba->pixels);
     for (int row = 0; row < h; ++row)
         for (int col = 0; col < w; ++col)
-            level[static_cast<size_t>(row) * static_cast<size_t>(blockW) + static_cast<size_t>(col)] =
+            coverage[static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(col)] =
                 pixels[static_cast<size_t>(row) * static_cast<size_t>(rgba->pitch) + static_cast<size_t>(col) * 4 + 3];
     SDL_FreeSurface(rgba);
-    if (!atlas.texture) {
-        glGenTextures(1, &atlas.texture);
-        glBindTexture(GL_TEXTURE_2D, atlas.texture);
-        glTexStorage2D(GL_TEXTURE_2D, kAtlasLevels, GL_R8, kAtlasSize, kAtlasSize);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kAtlasLevels - 1);
-        // Coverage in the one channel reads as white text: the shaders tint it as any text texture.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
-        bytes += static_cast<size_t>(kAtlasSize) * kAtlasSize * 4 / 3;
+    Placed placed;
+    placed.lastUsed = frame;
+    if (!Pack(a, w, h, coverage, placed.text)) return nullptr;
+    if (a.keepFrames > 0) placed.coverage = std::move(coverage);
+    return &a.texts.emplace(std::move(key), std::move(placed)).first->second.text;
+}
+
+bool FontCache::Pack(Atlas& a, int w, int h, const std::vector<uint8_t>& coverage, AtlasText& placed) {
+    auto aligned = [&](int n, int to) { return (n + a.gap + to - 1) / to * to; };
+    const int blockW = aligned(w, a.align), blockH = aligned(h, a.rowAlign);
+    if (blockW > a.size || blockH > a.size) return false;  // never fits: drawn from its own texture
+    EnsureTexture(a);
+    Shelf* shelf = nullptr;
+    for (Shelf& s : a.shelves)
+        if (s.height == blockH && s.used + blockW <= a.size) shelf = &s;
+    if (!shelf && a.nextY + blockH <= a.size) {
+        a.shelves.push_back({a.nextY, blockH, 0});
+        a.nextY += blockH;
+        shelf = &a.shelves.back();
     }
-    glBindTexture(GL_TEXTURE_2D, atlas.texture);
+    if (!shelf) {
+        a.full = true;
+        return false;
+    }
+    const int x = shelf->used, y = shelf->y;
+    shelf->used += blockW;
+    // The whole block, transparent around the text, so nothing of an earlier text shows through.
+    std::vector<uint8_t> level(static_cast<size_t>(blockW) * static_cast<size_t>(blockH), 0);
+    for (int row = 0; row < h; ++row)
+        std::copy_n(coverage.begin() + static_cast<ptrdiff_t>(row) * w, w, level.begin() + static_cast<ptrdiff_t>(row) * blockW);
+    glBindTexture(GL_TEXTURE_2D, a.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     int lw = blockW, lh = blockH;
-    for (int l = 0; l < kAtlasLevels; ++l) {
+    for (int l = 0; l < a.levels; ++l) {
         glTexSubImage2D(GL_TEXTURE_2D, l, x >> l, y >> l, lw, lh, GL_RED, GL_UNSIGNED_BYTE, level.data());
-        if (l + 1 == kAtlasLevels) break;
+        if (l + 1 == a.levels) break;
         const int nw = lw / 2, nh = lh / 2;
         std::vector<uint8_t> next(static_cast<size_t>(nw) * static_cast<size_t>(nh));
         for (int row = 0; row < nh; ++row)
@@ -165,26 +176,72 @@ const FontCache::AtlasText* FontCache::GetInAtlas(const std::string& font, int p
         lh = nh;
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    const float size = static_cast<float>(kAtlasSize);
-    AtlasText placed;
+    const float size = static_cast<float>(a.size);
     placed.width = w;
     placed.height = h;
     // Rows go down the texture from the text's top; the sprite shader reads v upwards.
     placed.uvMin = {static_cast<float>(x) / size, 1.0f - static_cast<float>(y + h) / size};
     placed.uvMax = {static_cast<float>(x + w) / size, 1.0f - static_cast<float>(y) / size};
-    return &atlas.texts.emplace(std::move(key), placed).first->second;
+    return true;
+}
+
+void FontCache::EnsureTexture(Atlas& a) {
+    if (a.texture) return;
+    glGenTextures(1, &a.texture);
+    glBindTexture(GL_TEXTURE_2D, a.texture);
+    glTexStorage2D(GL_TEXTURE_2D, a.levels, GL_R8, a.size, a.size);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, a.levels > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, a.levels - 1);
+    // Coverage in the one channel reads as white text: the shaders tint it as any text texture.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+    const size_t levelBytes = static_cast<size_t>(a.size) * static_cast<size_t>(a.size);
+    bytes += a.levels > 1 ? levelBytes * 4 / 3 : levelBytes;
+    if (a.reserved > 0) {
+        const std::vector<uint8_t> white(static_cast<size_t>(a.reserved) * static_cast<size_t>(a.reserved), 255);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, a.reserved, a.reserved, GL_RED, GL_UNSIGNED_BYTE, white.data());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    }
+    ClearLayout(a);
+}
+
+void FontCache::ClearLayout(Atlas& a) {
+    a.shelves.clear();
+    a.nextY = 0;
+    if (a.reserved > 0) {
+        // A shelf of the block's own height: small texts may still share the row to its right.
+        a.shelves.push_back({0, a.reserved, a.reserved});
+        a.nextY = a.reserved;
+    }
+}
+
+void FontCache::MakeRoom(Atlas& a) {
+    if (!a.full) return;
+    // The blocks are overwritten whole, so the texture needs no clearing.
+    std::vector<std::pair<AtlasKey, Placed>> kept;
+    for (auto& [key, placed] : a.texts)
+        if (frame - placed.lastUsed < a.keepFrames) kept.emplace_back(key, std::move(placed));
+    a.texts.clear();
+    ClearLayout(a);
+    // Tallest first packs the shelves tighter.
+    std::sort(kept.begin(), kept.end(), [](const auto& l, const auto& r) { return l.second.text.height > r.second.text.height; });
+    for (auto& [key, placed] : kept)
+        if (Pack(a, placed.text.width, placed.text.height, placed.coverage, placed.text)) a.texts.emplace(key, std::move(placed));
+    a.full = false;  // what no longer fits is placed again when it is drawn, if there is room by then
 }
 
 void FontCache::EndFrame() {
+    // World labels: a full atlas is emptied for the next frame, which places again only the texts it
+    // draws. UI texts: the ones drawn lately are packed again, which saves rasterising them anew.
+    MakeRoom(labels);
+    MakeRoom(ui);
     ++frame;
-    if (atlas.full) {
-        // Emptied for the next frame, which places again only the texts it draws; the blocks are
-        // overwritten whole, so the texture needs no clearing.
-        atlas.texts.clear();
-        atlas.shelves.clear();
-        atlas.nextY = 0;
-        atlas.full = false;
-    }
     if (bytes <= budget) return;
     std::vector<std::map<Key, Entry>::iterator> old;
     for (auto it = texts.begin(); it != texts.end(); ++it)

@@ -1,7 +1,8 @@
 #pragma once
 // Text rasterised with SDL_ttf into textures, cached by font, pixel size and text. Each texture holds one
-// line of white text with coverage in alpha; the shaders tint it. World labels share one atlas instead
-// (coverage only, drawn white), so every label of a frame goes out in one draw. Private to engine/render.
+// line of white text with coverage in alpha; the shaders tint it. World labels share one mipmapped atlas
+// instead, and UI texts another without mip levels (coverage only, drawn white), so the texts of a frame
+// go out in few draws. Private to engine/render.
 #include "engine/core/math.h"
 #include "engine/render/gl/gl.h"
 
@@ -46,7 +47,18 @@ public:
     // a frame that finds the atlas full empties it at EndFrame so the next frame packs what it draws.
     const AtlasText* GetInAtlas(const std::string& font, int pixelSize, const std::string& text);
     // The atlas texture (0 before the first text is placed): one channel, read as white with alpha.
-    GLuint AtlasTexture() const { return atlas.texture; }
+    GLuint AtlasTexture() const { return labels.texture; }
+
+    // `text` placed in the UI atlas, which holds texts at the pixel size they are drawn at (no mip
+    // levels, a transparent texel between neighbours), or null when it does not fit (then draw it from
+    // Get). A frame that finds it full makes room at EndFrame: the texts drawn in the last two frames
+    // are packed again and the others dropped, so a counting score never fills it for good.
+    const AtlasText* GetInUiAtlas(const std::string& font, int pixelSize, const std::string& text);
+    // The UI atlas texture, made on first use; it always holds a small white block, so plain rectangles
+    // can be drawn from it (at UiAtlasWhite) in the same draw as the texts around them.
+    GLuint UiAtlasTexture();
+    // Texture coordinates inside the white block (for both corners of a quad).
+    Vec2 UiAtlasWhite() const;
 
     // Called once per frame. Over the budget, frees the texts drawn longest ago until it is met again;
     // texts drawn in the last two frames stay, so a frame that needs more than the budget still draws.
@@ -62,8 +74,13 @@ public:
     static constexpr int kAtlasSize = 1024;
     static constexpr int kAtlasAlign = 32;
     static constexpr int kAtlasLevels = 6;
+    // Side of the square UI atlas in pixels.
+    static constexpr int kUiAtlasSize = 1024;
 
 private:
+    static constexpr int64_t kInUseFrames = 2;  // a text drawn this recently is never freed
+    static constexpr int kUiWhiteSide = 4;      // pixels
+
     TTF_Font* Font(const std::string& font, int pixelSize);
     // `text` rendered white on transparent as RGBA bytes (the caller frees it), or null (logged).
     SDL_Surface* Rasterise(const std::string& font, int pixelSize, const std::string& text);
@@ -76,17 +93,41 @@ private:
     using Key = std::tuple<std::string, int, std::string, bool>;
     std::map<Key, Entry> texts;
     std::map<std::pair<std::string, int>, TTF_Font*> fonts;
-    // Shelf packing: rows of blocks of one height, filled left to right.
+    // Shelf packing: rows of blocks of one height, filled left to right. A text's block is its size
+    // plus `gap` transparent texels right of and below it, its width rounded up to `align` and its
+    // height to `rowAlign` (so texts of nearby sizes share rows); each mip level is the mean of 2 x 2
+    // of the one above.
     struct Shelf {
         int y = 0, height = 0, used = 0;
     };
+    using AtlasKey = std::tuple<std::string, int, std::string>;
+    struct Placed {
+        AtlasText text;
+        int64_t lastUsed = 0;
+        std::vector<uint8_t> coverage;  // width x height, kept only where the atlas repacks (keepFrames > 0)
+    };
     struct Atlas {
+        int size = 0, align = 1, rowAlign = 1, gap = 0, levels = 1;
+        // When full: texts drawn in this many last frames are packed again, the others dropped (0: all).
+        int64_t keepFrames = 0;
+        int reserved = 0;  // a white block of this side at the top left, never given to a text
         GLuint texture = 0;
-        std::map<std::tuple<std::string, int, std::string>, AtlasText> texts;
+        std::map<AtlasKey, Placed> texts;
         std::vector<Shelf> shelves;
         int nextY = 0;
         bool full = false;  // a text found no room this frame
-    } atlas;
+    };
+    const AtlasText* GetIn(Atlas& a, const std::string& font, int pixelSize, const std::string& text);
+    // Places `coverage` (w x h) in a free block and uploads it; false when no block is free.
+    bool Pack(Atlas& a, int w, int h, const std::vector<uint8_t>& coverage, AtlasText& placed);
+    void EnsureTexture(Atlas& a);
+    // The shelves emptied, the reserved block taken again.
+    void ClearLayout(Atlas& a);
+    // The frame end of a full atlas (see GetInUiAtlas and GetInAtlas).
+    void MakeRoom(Atlas& a);
+
+    Atlas labels{kAtlasSize, kAtlasAlign, kAtlasAlign, 0, kAtlasLevels, 0, 0};
+    Atlas ui{kUiAtlasSize, 1, 8, 1, 1, kInUseFrames, kUiWhiteSide};
     size_t budget;
     size_t bytes = 0;
     int64_t frame = 0;

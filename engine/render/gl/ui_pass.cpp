@@ -1,5 +1,7 @@
 // The UI part of a frame: the UI draw queue in screen pixels (bottom-left origin) over the resolved scene.
+#include "engine/core/log.h"
 #include "engine/render/gl/renderer_impl.h"
+#include "engine/render/gl/shaders.h"
 #include "engine/render/ui_draw_queue.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -11,6 +13,9 @@
 
 namespace engine {
 namespace {
+// Added to a quad's fill code: the quad reads no texture (see kUiShapedFragment).
+constexpr float kUiUntextured = 4;
+
 // The corners of [lo, hi] turned by `degrees` about the centre of `pivotLo`..`pivotHi`, bottom-left first, anticlockwise.
 void Corners(Vec2 lo, Vec2 hi, Vec2 pivotLo, Vec2 pivotHi, float degrees, Vec3 out[4]) {
     const Vec2 centre = (pivotLo + pivotHi) * 0.5f;
@@ -24,21 +29,41 @@ void Corners(Vec2 lo, Vec2 hi, Vec2 pivotLo, Vec2 pivotHi, float degrees, Vec3 o
 }
 }  // namespace
 
+bool Renderer::Impl::BuildUiShaped() {
+    if (uiShapedState == ShapedState::NotBuilt) {
+        std::string error;
+        const bool built =
+            uiShaped.Build("ui shaped", gl::shaders::kSpriteVertex, gl::shaders::kUiShapedFragment, settings.gles, error);
+        if (!built) Log::Error("Renderer: {}; rounded UI panels drawn each on its own", error);
+        uiShapedState = built ? ShapedState::Ready : ShapedState::Failed;
+    }
+    return uiShapedState == ShapedState::Ready;
+}
+
 void Renderer::Impl::RenderUI(int width, int height) {
     UIDrawList& list = UIDrawQueue::Get();
     if (list.commands.empty()) return;
-    // Every command's quad goes into one upload; consecutive commands that share a texture, a program and
-    // a clip rectangle then go out as one draw. Fills and rounded corners travel with the vertices, so only
-    // the commands that have them use the shaped program.
+    // Every command's quad goes into one upload; consecutive commands that share a texture and a clip
+    // rectangle then go out as one draw, in their order. Texts come from the UI atlas and plain
+    // rectangles from its white block; rounded and filled plain panels read no texture at all and join
+    // any run. A run with a fill or a rounded corner in it uses the UI's shaped program, which draws the
+    // plain quads of the run exactly as the plain one does; the others keep the cheaper plain program.
+    const bool uiShapedReady = BuildUiShaped();
     struct Run {
-        GLuint texture = 0;
+        GLuint texture = 0;  // 0: any (no quad of the run reads a texture)
         bool shaped = false;
         bool clip = false;
         int clipX = 0, clipY = 0, clipW = 0, clipH = 0;
         GLsizei first = 0, count = 0;
-        bool Joins(const Run& next) const {
-            return texture == next.texture && shaped == next.shaped && clip == next.clip &&
+        bool Joins(const Run& next, bool mixPrograms) const {
+            return (texture == next.texture || !texture || !next.texture) && (mixPrograms || shaped == next.shaped) &&
+                   clip == next.clip &&
                    (!clip || (clipX == next.clipX && clipY == next.clipY && clipW == next.clipW && clipH == next.clipH));
+        }
+        void Take(const Run& next) {
+            count += next.count;
+            if (!texture) texture = next.texture;
+            shaped = shaped || next.shaped;
         }
     };
     std::vector<Run> runs;
@@ -55,6 +80,7 @@ void Renderer::Impl::RenderUI(int width, int height) {
         }
         Vec3 corners[4];
         gl::QuadShape shape;
+        Vec2 uvMin{0, 0}, uvMax{1, 1};
         if (cmd.kind == UIDrawCommand::Kind::Rect) {
             const Vec2 size = cmd.max - cmd.min;
             if (size.x <= 0 || size.y <= 0) continue;
@@ -62,13 +88,31 @@ void Renderer::Impl::RenderUI(int width, int height) {
             shape.fillAmount = std::clamp(cmd.fillAmount, 0.0f, 1.0f);
             shape.corner = std::clamp(cmd.cornerRadius, 0.0f, std::min(size.x, size.y) * 0.5f);
             shape.size = size;
-            run.texture = cmd.sprite.empty() ? textures.White() : textures.Get(cmd.sprite).id;
+            if (!cmd.sprite.empty()) {
+                run.texture = textures.Get(cmd.sprite).id;
+            } else if (shape.Plain()) {
+                run.texture = fonts.UiAtlasTexture();
+                uvMin = uvMax = fonts.UiAtlasWhite();
+            } else if (uiShapedReady) {
+                shape.fill += kUiUntextured;  // the shape cuts by the quad's own uv, so no atlas block will do
+            } else {
+                run.texture = textures.White();
+            }
             Corners(cmd.min, cmd.max, cmd.min, cmd.max, cmd.rotationDegrees, corners);
         } else {
             const int pixels = std::max(1, static_cast<int>(std::lround(cmd.fontSize)));
-            const gl::FontCache::Text* text = fonts.Get(cmd.font, pixels, cmd.text, false);
-            if (!text) continue;
-            const float w = static_cast<float>(text->width), h = static_cast<float>(text->height);
+            int width = 0, height = 0;
+            if (const gl::FontCache::AtlasText* placed = fonts.GetInUiAtlas(cmd.font, pixels, cmd.text)) {
+                run.texture = fonts.UiAtlasTexture();
+                width = placed->width, height = placed->height;
+                uvMin = placed->uvMin, uvMax = placed->uvMax;
+            } else if (const gl::FontCache::Text* own = fonts.Get(cmd.font, pixels, cmd.text, false)) {
+                run.texture = own->texture;
+                width = own->width, height = own->height;
+            } else {
+                continue;
+            }
+            const float w = static_cast<float>(width), h = static_cast<float>(height);
             float x = cmd.align == TextAlign::Left    ? cmd.min.x
                       : cmd.align == TextAlign::Right ? cmd.max.x - w
                                                       : (cmd.min.x + cmd.max.x - w) * 0.5f;
@@ -76,15 +120,14 @@ void Renderer::Impl::RenderUI(int width, int height) {
                       : cmd.valign == TextVAlign::Bottom ? cmd.min.y
                                                          : (cmd.min.y + cmd.max.y - h) * 0.5f;
             if (cmd.rotationDegrees == 0) x = std::round(x), y = std::round(y);  // whole pixels keep glyphs sharp
-            run.texture = text->texture;
             Corners({x, y}, {x + w, y + h}, cmd.min, cmd.max, cmd.rotationDegrees, corners);
         }
         run.shaped = !shape.Plain();
         run.first = static_cast<GLsizei>(vertices.size());
-        gl::AppendQuad(vertices, corners, cmd.color, {0, 0}, {1, 1}, shape);
+        gl::AppendQuad(vertices, corners, cmd.color, uvMin, uvMax, shape);
         run.count = static_cast<GLsizei>(vertices.size()) - run.first;
-        if (!runs.empty() && runs.back().Joins(run))
-            runs.back().count += run.count;
+        if (!runs.empty() && runs.back().Joins(run, uiShapedReady))
+            runs.back().Take(run);
         else
             runs.push_back(run);
         ++stats.uiCommands;
@@ -112,18 +155,20 @@ void Renderer::Impl::RenderUI(int width, int height) {
             scissor = run.clip;
         }
         if (shapedInUse != run.shaped) {
-            if (run.shaped) {
+            if (run.shaped && !uiShapedReady) {
                 UseShapedSprite(projection);
             } else {
-                sprite.Use();
-                sprite.Set("uViewProj", projection);
-                sprite.Set("uTexture", 0);
+                gl::Program& p = run.shaped ? uiShaped : sprite;
+                p.Use();
+                p.Set("uViewProj", projection);
+                p.Set("uTexture", 0);
             }
             shapedInUse = run.shaped;
         }
-        glBindTexture(GL_TEXTURE_2D, run.texture);
+        glBindTexture(GL_TEXTURE_2D, run.texture ? run.texture : textures.White());
         dynamic->DrawRange(first + run.first, run.count);
         ++stats.drawCalls;
+        ++stats.uiDrawCalls;
     }
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -144,5 +145,63 @@ TEST_F(FontCacheBudget, ALineBreakStartsASecondLine) {
     ASSERT_NE(two, nullptr);
     EXPECT_GE(two->height, one->height * 2 - 2);
     EXPECT_LE(two->width, one->width + 2);
+}
+}  // namespace
+namespace {
+using FontCacheUiAtlas = FontCacheBudget;
+
+// A text that changes every frame beside texts drawn every frame: a score counting up, and a number
+// popping through pixel sizes. When the atlas fills, the texts drawn lately are packed again and the
+// rest dropped, so the changing text misses the atlas for one frame at a time only, and the steady texts
+// never do.
+TEST_F(FontCacheUiAtlas, AChangingTextNeverFillsTheAtlasForGood) {
+    struct Case {
+        const char* name;
+        std::function<std::pair<std::string, int>(int frame)> changing;  // text and pixel size
+    };
+    const Case cases[] = {
+        {"counting score", [](int frame) { return std::make_pair(std::to_string(100000 + frame), 44); }},
+        {"popping number", [](int frame) { return std::make_pair(std::to_string(frame / 90), 30 + frame % 90); }},
+    };
+    const std::vector<std::pair<std::string, int>> steady = {{"Stage 12", 30}, {"CONTINUE?", 61}, {"x2", 36}};
+    for (const Case& c : cases) {
+        gl::FontCache cache;
+        int misses = 0, lastMiss = -10;
+        for (int frame = 0; frame < 3000; ++frame) {
+            for (const auto& [text, size] : steady)
+                ASSERT_NE(cache.GetInUiAtlas("", size, text), nullptr) << c.name << ": " << text << ", frame " << frame;
+            const auto [text, size] = c.changing(frame);
+            if (cache.GetInUiAtlas("", size, text) == nullptr) {
+                EXPECT_GT(frame - lastMiss, 1) << c.name << " missed the atlas twice in a row at frame " << frame;
+                lastMiss = frame;
+                ++misses;
+            }
+            cache.EndFrame();
+        }
+        EXPECT_GT(misses, 0) << c.name << ": 3000 changing texts must have filled the atlas at least once";
+    }
+}
+
+// Asked again, a UI text keeps its place; a text that can never fit is left to its own texture without
+// filling the atlas; the white block stays clear of texts.
+TEST_F(FontCacheUiAtlas, TextsKeepTheirPlaceAndStayClearOfTheWhiteBlock) {
+    gl::FontCache cache;
+    const gl::FontCache::AtlasText* a = cache.GetInUiAtlas("", 24, "PLAY");
+    ASSERT_NE(a, nullptr);
+    const gl::FontCache::AtlasText* b = cache.GetInUiAtlas("", 24, "SHOP");
+    ASSERT_NE(b, nullptr);
+    EXPECT_FALSE(Overlap(*a, *b));
+    const gl::FontCache::Text* own = cache.Get("", 24, "PLAY", false);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(a->width, own->width);
+    EXPECT_EQ(a->height, own->height);
+    const float size = gl::FontCache::kUiAtlasSize;
+    EXPECT_NEAR((a->uvMax.x - a->uvMin.x) * size, static_cast<float>(own->width), 0.01f);
+    const Vec2 white = cache.UiAtlasWhite();
+    for (const auto* t : {a, b})
+        EXPECT_FALSE(white.x >= t->uvMin.x && white.x <= t->uvMax.x && white.y >= t->uvMin.y && white.y <= t->uvMax.y);
+    EXPECT_EQ(cache.GetInUiAtlas("", 200, std::string(60, 'W')), nullptr);
+    EXPECT_EQ(cache.GetInUiAtlas("", 24, "PLAY")->uvMin, a->uvMin);
+    EXPECT_NE(cache.GetInUiAtlas("", 24, "QUIT"), nullptr);
 }
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/render/ui_draw_queue.h"
 #include "engine/testing/test_harness.h"
 #include "engine/window/window.h"
+#include "offscreen_support.h"
 #include "render_scene.h"
 
 #include <gtest/gtest.h>
@@ -28,14 +29,8 @@ float Distance(const Color& a, const Color& b) { return std::abs(a.r - b.r) + st
 bool Reddish(const Color& c) { return c.r > c.g + 0.25f && c.r > c.b + 0.25f; }
 bool Greenish(const Color& c) { return c.g > c.r + 0.15f && c.g > c.b + 0.1f; }
 
-// Queues these commands every frame.
-struct QueuesUi : Component {
-    std::vector<UIDrawCommand> commands;
-    void OnLateUpdate() override {
-        auto& queue = UIDrawQueue::Get().commands;
-        queue.insert(queue.end(), commands.begin(), commands.end());
-    }
-};
+using rendertest::OffscreenRender;
+using rendertest::QueuesUi;
 
 struct FillsUi : Component {
     void OnLateUpdate() override {
@@ -56,25 +51,6 @@ struct FillsUi : Component {
     }
 };
 
-class OffscreenRender : public ::testing::TestWithParam<GraphicsApi> {
-protected:
-    void SetUp() override {
-        Screenshot::Reset();
-        WindowSettings settings;
-        settings.surface = WindowSurface::Offscreen;
-        settings.api = GetParam();
-        std::string error;
-        ASSERT_TRUE(Window::Install(h.GetEngine(), settings, &error)) << error;
-    }
-    Image RenderFrame() {
-        Screenshot::RequestCapture();
-        h.Frame();
-        auto image = Screenshot::TakeCapture();
-        EXPECT_TRUE(image);
-        return image ? *image : Image();
-    }
-    engine::testing::Harness h;
-};
 }  // namespace
 
 TEST_P(OffscreenRender, BoardBoxesAndSkyLandWhereTheCameraProjectsThem) {
@@ -366,9 +342,7 @@ TEST_P(OffscreenRender, ScreenSizeFollowsTheDrawableSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Apis, OffscreenRender, ::testing::Values(GraphicsApi::DesktopGL33, GraphicsApi::GLES30),
-                         [](const ::testing::TestParamInfo<GraphicsApi>& info) {
-                             return info.param == GraphicsApi::GLES30 ? std::string("Gles30") : std::string("DesktopGl33");
-                         });
+                         rendertest::ApiName);
 
 TEST(Window, WithoutGlTheInstallFailsWithAReasonAndTheEngineStaysHeadless) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
