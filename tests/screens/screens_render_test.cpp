@@ -190,7 +190,9 @@ TEST_F(ScreensRenderTest, TheHighResultPopupOpensFullyThoughItStopsGameTime) {
         if (!Draw(s.h)) GTEST_SKIP() << "no offscreen rendering here";
         const engine::Image image = Capture(s.h, c.file);
         ASSERT_FALSE(image.Empty());
-        if (!c.endView) EXPECT_LT(Distance(At(image, 175, 600), popup->cubeImg->color), 0.15f);
+        if (!c.endView) {
+            EXPECT_LT(Distance(At(image, 175, 600), popup->cubeImg->color), 0.15f);
+        }
         popup->OnNextButtonPressed();
         EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
     }
