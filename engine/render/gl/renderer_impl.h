@@ -31,13 +31,10 @@ struct Renderer::Impl {
     // The frame each variant last had the view and light set for.
     std::array<uint64_t, kMeshVariants> meshProgramFrame{};
     uint64_t frameSerial = 0;
-    // The sprite program with fills and rounded corners, built when first needed (see UseShapedSprite).
+    // The sprite program with fills and rounded corners, for the UI and world sprites alike, built when
+    // first needed (BuildShapedSprite).
     gl::Program spriteShaped;
     enum class ShapedState { NotBuilt, Ready, Failed } spriteShapedState = ShapedState::NotBuilt;
-    // The UI's shaped program (ui_pass.cpp), built on the first UI frame: quads that read no texture
-    // join any run of it.
-    gl::Program uiShaped;
-    ShapedState uiShapedState = ShapedState::NotBuilt;
     gl::MeshCache meshes;
     gl::TextureCache textures;
     gl::FontCache fonts;
@@ -135,8 +132,8 @@ struct Renderer::Impl {
     void DrawBillboardParticles(const SceneView& view);
     void DrawTrails(const SceneView& view);
     void RenderUI(int width, int height);
-    // Builds the UI's shaped program on first use; false (logged once) where it cannot be built.
-    bool BuildUiShaped();
+    // Builds the shaped sprite program on first use; false (logged once) where it cannot be built.
+    bool BuildShapedSprite();
 };
 
 }  // namespace engine

@@ -333,7 +333,7 @@ void Renderer::Impl::UseSprite(const SceneView& view) {
     sprite.Set("uTexture", 0);
 }
 
-bool Renderer::Impl::UseShapedSprite(const Mat4& viewProj) {
+bool Renderer::Impl::BuildShapedSprite() {
     if (spriteShapedState == ShapedState::NotBuilt) {
         std::string error;
         const bool built = spriteShaped.Build("sprite shaped", gl::shaders::kSpriteVertex, gl::shaders::kSpriteShapedFragment,
@@ -341,11 +341,16 @@ bool Renderer::Impl::UseShapedSprite(const Mat4& viewProj) {
         if (!built) Log::Error("Renderer: {}; drawing fills and rounded corners whole", error);
         spriteShapedState = built ? ShapedState::Ready : ShapedState::Failed;
     }
-    gl::Program& p = spriteShapedState == ShapedState::Ready ? spriteShaped : sprite;
+    return spriteShapedState == ShapedState::Ready;
+}
+
+bool Renderer::Impl::UseShapedSprite(const Mat4& viewProj) {
+    const bool ready = BuildShapedSprite();
+    gl::Program& p = ready ? spriteShaped : sprite;
     p.Use();
     p.Set("uViewProj", viewProj);
     p.Set("uTexture", 0);
-    return spriteShapedState == ShapedState::Ready;
+    return ready;
 }
 
 void Renderer::Impl::DrawLabels(const SceneView& view, LabelLayer layer) {

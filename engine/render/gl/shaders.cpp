@@ -172,40 +172,10 @@ void main() {
 }
 )";
 
+// Sprites with fills (cut by uv: horizontal, vertical, radial from the top, clockwise) or rounded corners
+// (rectangle size in pixels). A fill code raised by 4 marks a quad that reads no texture (a plain colour), so rounded UI panels
+// join the texts and sprites around them in one draw.
 const char* const kSpriteShapedFragment = R"(
-in highp vec2 vUV;
-in vec4 vColor;
-flat in highp vec3 vShape;     // fill (0 none, 1 horizontal, 2 vertical, 3 radial), fill amount, corner (pixels)
-flat in highp vec2 vRectSize;  // pixels
-out vec4 fragColor;
-uniform sampler2D uTexture;
-void main() {
-    int fill = int(vShape.x + 0.5);
-    float fillAmount = vShape.y;
-    highp float corner = vShape.z;
-    if (fill == 1 && vUV.x > fillAmount) discard;
-    if (fill == 2 && vUV.y > fillAmount) discard;
-    if (fill == 3) {
-        vec2 d = vUV - 0.5;
-        float a = atan(d.x, d.y);
-        if (a < 0.0) a += 6.2831853;
-        if (a > fillAmount * 6.2831853) discard;
-    }
-    vec4 c = vColor * texture(uTexture, vec2(vUV.x, 1.0 - vUV.y));
-    if (corner > 0.0) {
-        highp vec2 p = (vUV - 0.5) * vRectSize;
-        highp vec2 q = abs(p) - (vRectSize * 0.5 - vec2(corner));
-        highp float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - corner;
-        c.a *= clamp(0.5 - dist, 0.0, 1.0);
-    }
-    if (c.a <= 0.003) discard;
-    fragColor = c;
-}
-)";
-
-// The UI's shaped stage: as the shaped sprite one, and a fill code raised by 4 marks a quad that reads no
-// texture (a plain colour), so rounded panels join the texts and sprites around them in one draw.
-const char* const kUiShapedFragment = R"(
 in highp vec2 vUV;
 in vec4 vColor;
 flat in highp vec3 vShape;     // fill (+4: no texture), fill amount, corner (pixels)

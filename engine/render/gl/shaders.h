@@ -11,6 +11,5 @@ extern const char* const kSkyFragment;
 extern const char* const kSpriteVertex;
 extern const char* const kSpriteFragment;
 extern const char* const kSpriteShapedFragment;
-extern const char* const kUiShapedFragment;
 
 }  // namespace engine::gl::shaders

@@ -13,7 +13,7 @@
 
 namespace engine {
 namespace {
-// Added to a quad's fill code: the quad reads no texture (see kUiShapedFragment).
+// Added to a quad's fill code: the quad reads no texture (see kSpriteShapedFragment).
 constexpr float kUiUntextured = 4;
 
 // The corners of [lo, hi] turned by `degrees` about the centre of `pivotLo`..`pivotHi`, bottom-left first, anticlockwise.
@@ -29,17 +29,6 @@ void Corners(Vec2 lo, Vec2 hi, Vec2 pivotLo, Vec2 pivotHi, float degrees, Vec3 o
 }
 }  // namespace
 
-bool Renderer::Impl::BuildUiShaped() {
-    if (uiShapedState == ShapedState::NotBuilt) {
-        std::string error;
-        const bool built =
-            uiShaped.Build("ui shaped", gl::shaders::kSpriteVertex, gl::shaders::kUiShapedFragment, settings.gles, error);
-        if (!built) Log::Error("Renderer: {}; rounded UI panels drawn each on its own", error);
-        uiShapedState = built ? ShapedState::Ready : ShapedState::Failed;
-    }
-    return uiShapedState == ShapedState::Ready;
-}
-
 void Renderer::Impl::RenderUI(int width, int height) {
     UIDrawList& list = UIDrawQueue::Get();
     if (list.commands.empty()) return;
@@ -48,7 +37,7 @@ void Renderer::Impl::RenderUI(int width, int height) {
     // rectangles from its white block; rounded and filled plain panels read no texture at all and join
     // any run. A run with a fill or a rounded corner in it uses the UI's shaped program, which draws the
     // plain quads of the run exactly as the plain one does; the others keep the cheaper plain program.
-    const bool uiShapedReady = BuildUiShaped();
+    const bool uiShapedReady = BuildShapedSprite();
     struct Run {
         GLuint texture = 0;  // 0: any (no quad of the run reads a texture)
         bool shaped = false;
@@ -158,7 +147,7 @@ void Renderer::Impl::RenderUI(int width, int height) {
             if (run.shaped && !uiShapedReady) {
                 UseShapedSprite(projection);
             } else {
-                gl::Program& p = run.shaped ? uiShaped : sprite;
+                gl::Program& p = run.shaped ? spriteShaped : sprite;
                 p.Use();
                 p.Set("uViewProj", projection);
                 p.Set("uTexture", 0);
