@@ -6,6 +6,8 @@
 
 namespace engine {
 
+// Hard and Soft draw alike: one hardware-filtered comparison of the shadow map is as soft as its texels
+// allow. Both are kept for scenes that name them.
 enum class LightShadows { None, Hard, Soft };
 
 // The light of a scene without a Light: also the defaults of a new Light. Tuned so a lit top face shows
