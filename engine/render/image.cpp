@@ -27,6 +27,33 @@ void Image::SetPixel(int x, int y, const Color& c) {
     rgba[i + 3] = ToByte(c.a);
 }
 
+std::vector<uint8_t> HalveLevel(const std::vector<uint8_t>& pixels, int width, int height, int channels) {
+    const int halfWidth = std::max(1, width / 2), halfHeight = std::max(1, height / 2);
+    const auto index = [channels](int x, int y, int rowWidth) {
+        return (static_cast<size_t>(y) * static_cast<size_t>(rowWidth) + static_cast<size_t>(x)) * static_cast<size_t>(channels);
+    };
+    std::vector<uint8_t> half(index(0, halfHeight, halfWidth));
+    for (int y = 0; y < halfHeight; ++y)
+        for (int x = 0; x < halfWidth; ++x) {
+            const int x0 = std::min(2 * x, width - 1), x1 = std::min(2 * x + 1, width - 1);
+            const int y0 = std::min(2 * y, height - 1), y1 = std::min(2 * y + 1, height - 1);
+            for (size_t ch = 0; ch < static_cast<size_t>(channels); ++ch) {
+                const int sum = pixels[index(x0, y0, width) + ch] + pixels[index(x1, y0, width) + ch] +
+                                pixels[index(x0, y1, width) + ch] + pixels[index(x1, y1, width) + ch];
+                half[index(x, y, halfWidth) + ch] = static_cast<uint8_t>((sum + 2) / 4);
+            }
+        }
+    return half;
+}
+
+Image Image::Halved() const {
+    Image half;
+    half.width = std::max(1, width / 2);
+    half.height = std::max(1, height / 2);
+    half.rgba = HalveLevel(rgba, width, height, 4);
+    return half;
+}
+
 Color Image::Average(int x0, int y0, int x1, int y1) const {
     x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, width), y1 = std::min(y1, height);
     if (x1 <= x0 || y1 <= y0) return {0, 0, 0, 0};

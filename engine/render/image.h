@@ -30,6 +30,13 @@ struct Image {
     static std::optional<Image> Load(const std::string& path, std::string* error = nullptr);
     // Writes a PNG; false (and `error` says why) when the file cannot be written.
     bool SavePng(const std::string& path, std::string* error = nullptr) const;
+    // The next mipmap level: HalveLevel of the pixels.
+    Image Halved() const;
 };
+
+// The next mipmap level of `channels`-byte pixels packed row by row, `width` x `height` (each side halved,
+// at least 1): each pixel the rounded average of a 2 x 2 block. A side of 1 keeps its one row or column;
+// an odd side drops its last.
+std::vector<uint8_t> HalveLevel(const std::vector<uint8_t>& pixels, int width, int height, int channels);
 
 }  // namespace engine

@@ -47,26 +47,8 @@ struct Difference {
 
 std::string ReferencePath(const char* name) { return std::string(TWOFOLD_ASSETS_DIR) + "/../tests/gameplay/reference/" + name; }
 
-engine::Image HalfSize(const engine::Image& image) {
-    engine::Image half(image.width / 2, image.height / 2);
-    for (int y = 0; y < half.height; ++y)
-        for (int x = 0; x < half.width; ++x)
-            for (size_t c = 0; c < 4; ++c) {
-                int sum = 0;
-                for (int dy = 0; dy < 2; ++dy)
-                    for (int dx = 0; dx < 2; ++dx)
-                        sum += image.rgba[(static_cast<size_t>(2 * y + dy) * static_cast<size_t>(image.width) +
-                                           static_cast<size_t>(2 * x + dx)) *
-                                              4 +
-                                          c];
-                half.rgba[(static_cast<size_t>(y) * static_cast<size_t>(half.width) + static_cast<size_t>(x)) * 4 + c] =
-                    static_cast<uint8_t>((sum + 2) / 4);
-            }
-    return half;
-}
-
 Difference CompareWithReference(const engine::Image& full, const char* name) {
-    const engine::Image image = HalfSize(full);
+    const engine::Image image = full.Halved();
     // TWOFOLD_WRITE_REFERENCE=1 renews the reference images from the build under test (only when the
     // look is meant to change).
     if (const char* renew = std::getenv("TWOFOLD_WRITE_REFERENCE"); renew && *renew == '1') {

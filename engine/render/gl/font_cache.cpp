@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
+#include "engine/render/image.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -159,21 +160,9 @@ bool FontCache::Pack(Atlas& a, int w, int h, const std::vector<uint8_t>& coverag
     for (int l = 0; l < a.levels; ++l) {
         glTexSubImage2D(GL_TEXTURE_2D, l, x >> l, y >> l, lw, lh, GL_RED, GL_UNSIGNED_BYTE, level.data());
         if (l + 1 == a.levels) break;
-        const int nw = lw / 2, nh = lh / 2;
-        std::vector<uint8_t> next(static_cast<size_t>(nw) * static_cast<size_t>(nh));
-        for (int row = 0; row < nh; ++row)
-            for (int col = 0; col < nw; ++col) {
-                auto at = [&](int r, int c) {
-                    return int{level[static_cast<size_t>(r) * static_cast<size_t>(lw) + static_cast<size_t>(c)]};
-                };
-                next[static_cast<size_t>(row) * static_cast<size_t>(nw) + static_cast<size_t>(col)] =
-                    static_cast<uint8_t>((at(2 * row, 2 * col) + at(2 * row, 2 * col + 1) + at(2 * row + 1, 2 * col) +
-                                          at(2 * row + 1, 2 * col + 1) + 2) /
-                                         4);
-            }
-        level = std::move(next);
-        lw = nw;
-        lh = nh;
+        level = HalveLevel(level, lw, lh, 1);
+        lw = std::max(1, lw / 2);
+        lh = std::max(1, lh / 2);
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     const float size = static_cast<float>(a.size);

@@ -126,28 +126,6 @@ void MeshCache::Collect() {
     }
 }
 
-Image HalfSize(const Image& image) {
-    const int width = std::max(1, image.width / 2), height = std::max(1, image.height / 2);
-    Image half(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            // The 2 x 2 block above (a 1-pixel side keeps its one row or column).
-            const int x0 = std::min(2 * x, image.width - 1), x1 = std::min(2 * x + 1, image.width - 1);
-            const int y0 = std::min(2 * y, image.height - 1), y1 = std::min(2 * y + 1, image.height - 1);
-            for (int c = 0; c < 4; ++c) {
-                const auto at = [&](int px, int py) {
-                    return static_cast<int>(
-                        image.rgba[(static_cast<size_t>(py) * static_cast<size_t>(image.width) + static_cast<size_t>(px)) * 4 +
-                                   static_cast<size_t>(c)]);
-                };
-                const int sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
-                half.rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4 +
-                          static_cast<size_t>(c)] = static_cast<uint8_t>((sum + 2) / 4);
-            }
-        }
-    return half;
-}
-
 GLuint UploadTexture(const Image& image, bool mipmaps) {
     GLuint id = 0;
     glGenTextures(1, &id);
@@ -163,7 +141,7 @@ GLuint UploadTexture(const Image& image, bool mipmaps) {
     // shader program for its own mipmap pass, a tenth of a second that the first screen would wait for.
     Image level = image;
     for (int i = 1; mipmaps && (level.width > 1 || level.height > 1); ++i) {
-        level = HalfSize(level);
+        level = level.Halved();
         glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.rgba.data());
     }
     return id;

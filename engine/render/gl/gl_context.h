@@ -68,8 +68,6 @@ struct GpuTexture {
 
 // An RGBA texture; with `mipmaps`, every smaller level down to 1 x 1 is the 2 x 2 average of the one above.
 GLuint UploadTexture(const Image& image, bool mipmaps);
-// The next mipmap level of an RGBA image: each pixel the rounded average of a 2 x 2 block.
-Image HalfSize(const Image& image);
 
 // Images under assets/ by path, with the built-in sprites standing in for missing files and white for
 // the rest (logged once per path).

@@ -1,5 +1,5 @@
-// The mipmap levels the renderer averages itself for every mipmapped texture it uploads.
-#include "engine/render/gl/gl_context.h"
+// The mipmap levels the renderer averages itself for every mipmapped texture and text atlas it uploads.
+#include "engine/render/image.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ Image Filled(int width, int height, const std::vector<uint8_t>& rgba) {
     return image;
 }
 
-TEST(HalfSize, AveragesEachTwoByTwoBlockRounded) {
+TEST(ImageHalved, AveragesEachTwoByTwoBlockRounded) {
     struct Case {
         const char* what;
         Image source;
@@ -38,11 +38,17 @@ TEST(HalfSize, AveragesEachTwoByTwoBlockRounded) {
         {"an odd side drops its last row", Filled(1, 3, {10, 0, 0, 0, 20, 0, 0, 0, 250, 0, 0, 0}), 1, 1, {15, 0, 0, 0}},
     };
     for (const Case& c : cases) {
-        const Image half = gl::HalfSize(c.source);
+        const Image half = c.source.Halved();
         EXPECT_EQ(half.width, c.width) << c.what;
         EXPECT_EQ(half.height, c.height) << c.what;
         EXPECT_EQ(half.rgba, c.rgba) << c.what;
     }
+}
+
+TEST(HalveLevel, AveragesSingleChannelCoverageAsImagesDo) {
+    // A text atlas block: one byte per pixel.
+    EXPECT_EQ(HalveLevel({0, 255, 255, 255, 10, 20, 30, 41}, 4, 2, 1), (std::vector<uint8_t>{71, 145}));
+    EXPECT_EQ(HalveLevel({7}, 1, 1, 1), (std::vector<uint8_t>{7}));
 }
 
 }  // namespace
