@@ -46,12 +46,8 @@ bool Renderer::Impl::Init(std::string& error) {
     const bool gles = settings.gles;
     // The variants every lit scene draws with, built now so that a context that cannot run them says so
     // at once; the others follow when a material first needs them.
-    for (const int variant : {int{kMeshLit}, kMeshLit | kMeshShadowed}) {
-        auto program = std::make_unique<gl::Program>();
-        if (!program->Build("mesh", gl::shaders::kLitVertex, gl::shaders::kLitFragment, gles, error, MeshDefines(variant)))
-            return false;
-        meshPrograms[static_cast<size_t>(variant)] = std::move(program);
-    }
+    for (const int variant : {int{kMeshLit}, kMeshLit | kMeshShadowed})
+        if (!BuildMeshProgram(variant, error)) return false;
     if (!depth.Build("depth", gl::shaders::kDepthVertex, gl::shaders::kDepthFragment, gles, error)) return false;
     if (!sky.Build("sky", gl::shaders::kSkyVertex, gl::shaders::kSkyFragment, gles, error)) return false;
     if (!sprite.Build("sprite", gl::shaders::kSpriteVertex, gl::shaders::kSpriteFragment, gles, error)) return false;

@@ -116,8 +116,10 @@ struct Renderer::Impl {
     // The mesh program for a material (and whether the mesh receives shadows), in use and with this
     // frame's view and light set; null when its variant does not compile (logged once).
     gl::Program* MeshProgram(const Material& material, bool receiveShadows);
-    // The "#define" lines of a mesh variant.
-    static std::string MeshDefines(int variant);
+    // The same for a variant given by its MeshVariant bits.
+    gl::Program* MeshProgram(int variant);
+    // Builds a variant's program into its slot (replacing what was there); false and `error` when it fails.
+    bool BuildMeshProgram(int variant, std::string& error);
     // Draws the opaque meshes and returns the transparent ones for the blended step.
     std::vector<MeshRenderer*> DrawOpaqueMeshes(const SceneView& view);
     void DrawCubeParticles();

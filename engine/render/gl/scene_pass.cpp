@@ -77,6 +77,14 @@ int MeshVariantOf(const Material& m, bool shadowed) {
     return m.Texture().empty() ? 0 : Impl::kMeshTextured;
 }
 
+std::string MeshDefines(int variant) {
+    using Impl = Renderer::Impl;
+    // Every name defined, as 0 or 1: some compilers refuse an undefined name in #if.
+    return fmt::format("#define LIT {}\n#define SHADOWED {}\n#define TEXTURED {}\n#define GRADIENT {}\n",
+                       (variant & Impl::kMeshLit) ? 1 : 0, (variant & Impl::kMeshShadowed) ? 1 : 0,
+                       (variant & Impl::kMeshTextured) ? 1 : 0, (variant & Impl::kMeshGradient) ? 1 : 0);
+}
+
 void SetMaterial(gl::Program& p, const Material& m, gl::TextureCache& textures) {
     const bool hasTop = m.HasProperty("_ColorTop");
     const Color main = m.HasProperty("_Color") ? m.GetColor("_Color") : Color{1, 1, 1, 1};
@@ -209,22 +217,21 @@ void Renderer::Impl::UseLit(const SceneView& view) {
     glActiveTexture(GL_TEXTURE0);
 }
 
-std::string Renderer::Impl::MeshDefines(int variant) {
-    // Every name defined, as 0 or 1: some compilers refuse an undefined name in #if.
-    return fmt::format("#define LIT {}\n#define SHADOWED {}\n#define TEXTURED {}\n#define GRADIENT {}\n",
-                       (variant & kMeshLit) ? 1 : 0, (variant & kMeshShadowed) ? 1 : 0, (variant & kMeshTextured) ? 1 : 0,
-                       (variant & kMeshGradient) ? 1 : 0);
+gl::Program* Renderer::Impl::MeshProgram(const Material& material, bool receiveShadows) {
+    return MeshProgram(MeshVariantOf(material, shadowsOn && receiveShadows));
 }
 
-gl::Program* Renderer::Impl::MeshProgram(const Material& material, bool receiveShadows) {
-    const int variant = MeshVariantOf(material, shadowsOn && receiveShadows);
+bool Renderer::Impl::BuildMeshProgram(int variant, std::string& error) {
+    std::unique_ptr<gl::Program>& program = meshPrograms[static_cast<size_t>(variant)];
+    program = std::make_unique<gl::Program>();
+    return program->Build("mesh", gl::shaders::kLitVertex, gl::shaders::kLitFragment, settings.gles, error, MeshDefines(variant));
+}
+
+gl::Program* Renderer::Impl::MeshProgram(int variant) {
     std::unique_ptr<gl::Program>& program = meshPrograms[static_cast<size_t>(variant)];
     if (!program) {
-        program = std::make_unique<gl::Program>();
         std::string error;
-        if (!program->Build("mesh", gl::shaders::kLitVertex, gl::shaders::kLitFragment, settings.gles, error,
-                            MeshDefines(variant)))
-            Log::Error("Renderer: mesh variant {}: {}", variant, error);
+        if (!BuildMeshProgram(variant, error)) Log::Error("Renderer: mesh variant {}: {}", variant, error);
     }
     if (!program->IsBuilt()) return nullptr;
     gl::Program& p = *program;
@@ -285,10 +292,9 @@ std::vector<MeshRenderer*> Renderer::Impl::DrawOpaqueMeshes(const SceneView& vie
 
 void Renderer::Impl::DrawCubeParticles() {
     // Small lit cubes that shrink away, in the mesh drawing state the opaque meshes left.
-    static const Material plainLit(ShaderKind::Lit);
     for (ParticleSystem* ps : frame.particles) {
         if (ps->renderMode != ParticleRenderMode::Cube) continue;
-        gl::Program* lit = MeshProgram(plainLit, false);
+        gl::Program* lit = MeshProgram(kMeshLit);
         if (!lit) return;
         lit->Set("uHasTop", 0);
         lit->Set("uEmission", Color{0, 0, 0, 0});

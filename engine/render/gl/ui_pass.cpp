@@ -144,13 +144,12 @@ void Renderer::Impl::RenderUI(int width, int height) {
             scissor = run.clip;
         }
         if (shapedInUse != run.shaped) {
-            if (run.shaped && !uiShapedReady) {
-                UseShapedSprite(projection);
+            if (run.shaped) {
+                UseShapedSprite(projection);  // the plain program where the shaped one cannot be built
             } else {
-                gl::Program& p = run.shaped ? spriteShaped : sprite;
-                p.Use();
-                p.Set("uViewProj", projection);
-                p.Set("uTexture", 0);
+                sprite.Use();
+                sprite.Set("uViewProj", projection);
+                sprite.Set("uTexture", 0);
             }
             shapedInUse = run.shaped;
         }
