@@ -138,6 +138,7 @@ bool InstallWindow(engine::Engine& engine, const AppOptions& options) {
         window.shadowMapSize = json->value("shadowMapSize", window.shadowMapSize);
         window.vsync = json->value("vsync", window.vsync);
         window.minSceneScale = json->value("minSceneScale", window.minSceneScale);
+        window.redrawChangedOnly = json->value("redrawChangedOnly", window.redrawChangedOnly);
     }
     if (options.unpaced) window.vsync = false;  // the swap must not wait for the display either
     // A fixed frame time asks for a reproducible run: the picture must not depend on how late frames run.

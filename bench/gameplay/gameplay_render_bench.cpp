@@ -3,10 +3,11 @@
 // holding its cube. Each frame is timed to the end of drawing (the GPU is waited for), so the figures are
 // whole frames as a device would show them. Counters: frame time median, 99th percentile and slowest (ms), the
 // frames over the 60 fps budget, CPU time of the whole process per frame (the software rasteriser's threads included)
-// and of the main thread alone (ms). No display is needed. Run on two cores with
-// `LP_NUM_THREADS=2 taskset -c 0,1 gameplay_render_bench`.
+// and of the main thread alone (ms), and the mean share of the scene drawn again per frame. No display is needed. Run on two
+// cores with `LP_NUM_THREADS=2 taskset -c 0,1 gameplay_render_bench`.
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "engine/window/window.h"
 #include "gameplay/autoplay/autoplayer.h"
 #include "tests/gameplay/gameplay_test_support.h"
 
@@ -29,7 +30,10 @@ double CpuSeconds(clockid_t clock) {
 class FrameFigures {
 public:
     FrameFigures() : process0(CpuSeconds(CLOCK_PROCESS_CPUTIME_ID)), thread0(CpuSeconds(CLOCK_THREAD_CPUTIME_ID)) {}
-    void Add(double milliseconds) { frames.push_back(milliseconds); }
+    void Add(double milliseconds) {
+        frames.push_back(milliseconds);
+        redrawn += engine::Window::LastRenderStats().sceneRedrawn;
+    }
     void Report(benchmark::State& state) {
         const double n = static_cast<double>(frames.size());
         state.counters["cpu_ms"] = (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process0) * 1e3 / n;
@@ -42,18 +46,23 @@ public:
         state.counters["over_budget"] =
             static_cast<double>(frames.end() - std::upper_bound(frames.begin(), frames.end(), 1000.0 / 60.0));
         state.counters["max_ms"] = frames.back();
+        // The mean share of the scene's pixels drawn again each frame (1: all of it every frame).
+        state.counters["redrawn"] = redrawn / n;
     }
 
 private:
     std::vector<double> frames;
     double process0, thread0;
+    double redrawn = 0;
 };
 
 using Clock = std::chrono::steady_clock;
 double Milliseconds(Clock::time_point since) { return std::chrono::duration<double, std::milli>(Clock::now() - since).count(); }
 
 // Arguments: the number of cubes on the board; 1 to let the adaptive resolution of the game's settings
-// work (else the scene is always drawn at full resolution, the look of the reference images).
+// work (else the scene is always drawn at full resolution, the look of the reference images); 1 to draw
+// again only what changed, as the game does (on a settled board, next to nothing), 0 to draw the whole
+// scene every frame (what a frame costs when everything moves).
 // Without adaptive resolution each frame is timed to the end of its drawing (the GPU is waited for);
 // with it, frames run as in the game (each waits for the previous one's drawing) and are timed start
 // to start.
@@ -64,6 +73,7 @@ void BM_GameplayRenderFrame(benchmark::State& state) {
     const bool adaptive = state.range(1) != 0;
     engine::WindowSettings settings = gameplay_test::GameWindowSettings();
     if (!adaptive) settings.minSceneScale = 1;
+    settings.redrawChangedOnly = state.range(2) != 0;
     std::string error;
     if (!engine::Window::Install(s.h.GetEngine(), settings, &error)) {
         state.SkipWithError(error.c_str());
@@ -87,7 +97,15 @@ void BM_GameplayRenderFrame(benchmark::State& state) {
     figures.Report(state);
     state.counters["cubes"] = static_cast<double>(s.Manager().Cubes().size());
 }
-BENCHMARK(BM_GameplayRenderFrame)->Args({40, 0})->Args({5, 0})->Args({40, 1})->Iterations(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameplayRenderFrame)
+    ->Args({40, 0, 0})
+    ->Args({5, 0, 0})
+    ->Args({40, 0, 1})
+    ->Args({5, 0, 1})
+    ->Args({40, 1, 0})
+    ->Args({40, 1, 1})
+    ->Iterations(400)
+    ->Unit(benchmark::kMillisecond);
 
 // The built-in player for 60 s of game time (3600 frames) drawn as the game draws them, adaptive
 // resolution on: the frame times a player would see.

@@ -18,6 +18,9 @@ struct RendererSettings {
     // spare it climbs back to full. 1: always full resolution.
     float minSceneScale = 1.0f;
     float frameBudgetSeconds = 1.0f / 60.0f;
+    // Keep the last frame's scene image and draw again only the part where something changed (the same
+    // pixels as drawing it all). False: every frame draws the whole scene.
+    bool redrawChangedOnly = true;
 };
 
 struct RenderStats {
@@ -27,8 +30,9 @@ struct RenderStats {
     int sprites = 0;
     int particles = 0;
     int uiCommands = 0;
-    int uiDrawCalls = 0;   // of drawCalls, the UI's
-    float sceneScale = 1;  // share of each side of the drawable the scene was drawn at
+    int uiDrawCalls = 0;     // of drawCalls, the UI's
+    float sceneScale = 1;    // share of each side of the drawable the scene was drawn at
+    float sceneRedrawn = 1;  // share of the scene's pixels drawn again this frame (0: the kept image)
 };
 
 class Renderer {

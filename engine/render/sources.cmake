@@ -11,6 +11,7 @@ twofold_engine_library(render
     ${CMAKE_CURRENT_LIST_DIR}/mesh.cpp
     ${CMAKE_CURRENT_LIST_DIR}/mesh_renderer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/particle_system.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/scene_changes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/screenshot.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sprite_renderer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/text_label_3d.cpp
@@ -18,6 +19,7 @@ twofold_engine_library(render
     ${CMAKE_CURRENT_LIST_DIR}/ui_draw_queue.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gl/font_cache.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gl/gl_context.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/gl/redraw_region.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gl/renderer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gl/scene_pass.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gl/shaders.cpp

@@ -26,7 +26,8 @@ struct WindowSettings {
     bool vsync = true;    // windowed only; offscreen frames never wait
     int msaaSamples = 4;
     int shadowMapSize = 2048;
-    float minSceneScale = 1.0f;  // adaptive 3D resolution (RendererSettings::minSceneScale); 1: off
+    float minSceneScale = 1.0f;     // adaptive 3D resolution (RendererSettings::minSceneScale); 1: off
+    bool redrawChangedOnly = true;  // RendererSettings::redrawChangedOnly
 };
 
 class Window {

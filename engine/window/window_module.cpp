@@ -70,6 +70,7 @@ bool WindowModule::Open(const WindowSettings& s, std::string& error) {
     rs.msaaSamples = settings.msaaSamples;
     rs.shadowMapSize = settings.shadowMapSize;
     rs.minSceneScale = settings.minSceneScale;
+    rs.redrawChangedOnly = settings.redrawChangedOnly;
     std::string why;
     renderer = Renderer::Create(rs, &why);
     if (!renderer) {

@@ -25,6 +25,7 @@ inline engine::WindowSettings GameWindowSettings() {
         settings.msaaSamples = json->value("msaaSamples", settings.msaaSamples);
         settings.shadowMapSize = json->value("shadowMapSize", settings.shadowMapSize);
         settings.minSceneScale = json->value("minSceneScale", settings.minSceneScale);
+        settings.redrawChangedOnly = json->value("redrawChangedOnly", settings.redrawChangedOnly);
     }
     return settings;
 }

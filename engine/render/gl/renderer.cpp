@@ -91,6 +91,8 @@ void Renderer::Impl::Release() {
     if (scaledColor) glDeleteRenderbuffers(1, &scaledColor);
     if (scaledDepth) glDeleteRenderbuffers(1, &scaledDepth);
     scaledFbo = scaledColor = scaledDepth = 0;
+    ReleaseKeptTarget();
+    lastTarget = SceneTarget::None;
     if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
     if (sceneColor) glDeleteRenderbuffers(1, &sceneColor);
     if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
@@ -218,6 +220,32 @@ bool Renderer::Impl::EnsureScaledTarget(int width, int height) {
     return true;
 }
 
+bool Renderer::Impl::EnsureKeptTarget(int width, int height) {
+    if (keptFbo && keptWidth == width && keptHeight == height) return true;
+    if (!MakeTarget(keptFbo, keptColor, keptDepth, width, height, 0)) {
+        Log::Warning("Renderer: no target to keep the scene in; drawing it whole every frame");
+        settings.redrawChangedOnly = false;
+        return false;
+    }
+    keptWidth = width, keptHeight = height;
+    return true;
+}
+
+void Renderer::Impl::ReleaseKeptTarget() {
+    if (keptFbo) glDeleteFramebuffers(1, &keptFbo);
+    if (keptColor) glDeleteRenderbuffers(1, &keptColor);
+    if (keptDepth) glDeleteRenderbuffers(1, &keptDepth);
+    keptFbo = keptColor = keptDepth = 0;
+    keptWidth = keptHeight = 0;
+}
+
+void Renderer::Impl::CopyKeptScene(int width, int height) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, keptFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 void Renderer::Impl::StretchScene(int fromWidth, int fromHeight, int width, int height) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, scaledFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -238,15 +266,27 @@ void Renderer::Render(Vec2 drawableSize) {
     const int sceneHeight = std::max(1, static_cast<int>(static_cast<float>(height) * scale + 0.5f));
     const bool scaled = scale < 1.0f && r.EnsureScaledTarget(sceneWidth, sceneHeight);
     const bool msaa = !scaled && r.EnsureSceneTarget(width, height);
+    const bool kept = !scaled && !msaa && r.settings.redrawChangedOnly && r.EnsureKeptTarget(width, height);
+    using Target = Impl::SceneTarget;
+    const Target target = scaled ? Target::Scaled : msaa ? Target::Multisampled : kept ? Target::Kept : Target::Default;
     r.stats.sceneScale = scaled ? scale : 1.0f;
+    const int targetWidth = scaled ? sceneWidth : width, targetHeight = scaled ? sceneHeight : height;
     if (r.frame.camera) r.RenderShadowMap();
-    glBindFramebuffer(GL_FRAMEBUFFER, scaled ? r.scaledFbo : msaa ? r.sceneFbo : 0);
-    glViewport(0, 0, scaled ? sceneWidth : width, scaled ? sceneHeight : height);
+    // The default framebuffer keeps nothing from one frame to the next; the other targets keep the last
+    // scene image until their storage is made again (a new size or kind of target).
+    r.FindChanges(targetWidth, targetHeight,
+                  !r.settings.redrawChangedOnly || target == Target::Default || target != r.lastTarget);
+    r.lastTarget = target;
+    if (target != Target::Kept) r.ReleaseKeptTarget();  // 8 bytes a pixel that the other targets do not need
+    glBindFramebuffer(GL_FRAMEBUFFER, scaled ? r.scaledFbo : msaa ? r.sceneFbo : kept ? r.keptFbo : 0);
+    glViewport(0, 0, targetWidth, targetHeight);
     r.RenderScene(width, height);
     if (scaled)
         r.StretchScene(sceneWidth, sceneHeight, width, height);
     else if (msaa)
         r.ResolveScene(width, height);
+    else if (kept)
+        r.CopyKeptScene(width, height);
     glViewport(0, 0, width, height);
     r.RenderUI(width, height);
     UIDrawQueue::Clear();

@@ -4,10 +4,12 @@
 #include "engine/render/gl/font_cache.h"
 #include "engine/render/gl/gl_context.h"
 #include "engine/render/renderer.h"
+#include "engine/render/scene_changes.h"
 
 #include <array>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -57,6 +59,20 @@ struct Renderer::Impl {
     GLuint scaledFbo = 0, scaledColor = 0, scaledDepth = 0;
     int scaledWidth = 0, scaledHeight = 0;
     AdaptiveResolution resolution{1.0f, 0.0};
+    // Without multisampling or a lower resolution, the scene goes to this target and is copied to the
+    // default framebuffer (whose contents a swap does not keep): the next frame draws again only what
+    // changed (settings.redrawChangedOnly).
+    GLuint keptFbo = 0, keptColor = 0, keptDepth = 0;
+    int keptWidth = 0, keptHeight = 0;
+    enum class SceneTarget { None, Default, Kept, Multisampled, Scaled } lastTarget = SceneTarget::None;
+    SceneChanges changes;
+    // The part of the scene target this frame draws again: empty for none, the whole target for all.
+    PixelRect redraw;
+    bool redrawWhole = true;
+    // The pixels each drawable of this frame covers, for leaving out those outside `redraw`.
+    std::unordered_map<const void*, PixelRect> covers;
+    uint64_t changeSerial = 0;   // counts the frames FindChanges looked at
+    float shadowTexelWorld = 0;  // the side of a shadow-map texel in world units, this frame
     // The fence after the last frame's commands: the next frame waits for it.
     GLsync previousFrame = nullptr;
 
@@ -106,7 +122,15 @@ struct Renderer::Impl {
     bool EnsureScaledTarget(int width, int height);
     void StretchScene(int fromWidth, int fromHeight, int width, int height);
     void ResolveScene(int width, int height);
+    bool EnsureKeptTarget(int width, int height);
+    void CopyKeptScene(int width, int height);
+    void ReleaseKeptTarget();
     void RenderShadowMap();
+    // Compares this frame's drawables with the last frame's and sets `redraw` and `covers`
+    // (engine/render/gl/redraw_region.cpp). `forgetImage`: the kept image is gone, draw it all.
+    void FindChanges(int width, int height, bool forgetImage);
+    // Whether a drawable of this frame lies in the part drawn again.
+    bool Redraws(const void* drawable) const;
     // The 3D scene into the bound target: the steps below, in this order.
     void RenderScene(int width, int height);
     void ClearSceneTarget();
@@ -128,6 +152,15 @@ struct Renderer::Impl {
     // Puts the shaped sprite program in use with this projection and returns true; where it cannot be
     // built (logged once), puts the plain one in use and returns false (fills and corners drawn whole).
     bool UseShapedSprite(const Mat4& viewProj);
+    // Where a label's text lies on its plane (label units) and where it is read from; false when it has
+    // no text to draw.
+    struct LabelPlacement {
+        GLuint texture = 0;
+        Vec2 uvMin{0, 0}, uvMax{1, 1};
+        float x0 = 0, y0 = 0, w = 0, h = 0;
+        float outline = 0;  // how far the outline copies reach beyond the text (0: no outline)
+    };
+    bool PlaceLabel(const TextLabel3D& label, LabelPlacement& out);
     void DrawLabels(const SceneView& view, LabelLayer layer);
     void DrawBlended(const SceneView& view, const std::vector<MeshRenderer*>& blendedMeshes);
     void DrawSprite(const SceneView& view, const SpriteRenderer& sprite);

@@ -132,6 +132,7 @@ void Renderer::Impl::RenderShadowMap() {
     const Mat4 projection =
         glm::orthoLH_NO(lo.x - margin, hi.x + margin, lo.y - margin, hi.y + margin, lo.z - margin, hi.z + margin);
     lightViewProj = projection * lightView;
+    shadowTexelWorld = std::max(hi.x - lo.x, hi.y - lo.y) / static_cast<float>(std::max(1, settings.shadowMapSize));
 
     // The map is drawn again only when a caster, its mesh or the light's view changed: a settled board
     // keeps last frame's map.
@@ -169,8 +170,19 @@ void Renderer::Impl::RenderShadowMap() {
 }
 
 void Renderer::Impl::RenderScene(int /*width*/, int /*height*/) {
+    glDisable(GL_SCISSOR_TEST);
+    if (redraw.Empty()) return;  // nothing changed: the kept image stands
+    // Only the changed part: the scissor keeps every draw (and the clear) inside it, and what lies
+    // wholly outside is left out before it costs anything.
+    if (!redrawWhole) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(redraw.x0, redraw.y0, redraw.Width(), redraw.Height());
+    }
     ClearSceneTarget();
-    if (!frame.camera) return;
+    if (!frame.camera) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
     const SceneView view = ViewOf(*frame.camera);
     const std::vector<MeshRenderer*> blended = DrawOpaqueMeshes(view);
     DrawCubeParticles();
@@ -182,11 +194,11 @@ void Renderer::Impl::RenderScene(int /*width*/, int /*height*/) {
     DrawLabels(view, LabelLayer::OnTop);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
 }
 
 void Renderer::Impl::ClearSceneTarget() {
-    glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(0.1f, 0.1f, 0.12f, 1);
     glClearDepthf(1.0f);
@@ -260,6 +272,7 @@ std::vector<MeshRenderer*> Renderer::Impl::DrawOpaqueMeshes(const SceneView& vie
     std::vector<std::pair<float, MeshRenderer*>> opaque;
     std::vector<MeshRenderer*> blended;
     for (MeshRenderer* m : frame.meshes) {
+        if (!Redraws(m)) continue;
         if (m->SharedMaterial()->IsTransparent()) {
             blended.push_back(m);
             continue;
@@ -359,6 +372,34 @@ bool Renderer::Impl::UseShapedSprite(const Mat4& viewProj) {
     return ready;
 }
 
+bool Renderer::Impl::PlaceLabel(const TextLabel3D& label, LabelPlacement& out) {
+    int textWidth = 0, textHeight = 0;
+    if (const gl::FontCache::AtlasText* placed = fonts.GetInAtlas(label.font, kLabelPixels, label.text)) {
+        out.texture = fonts.AtlasTexture();
+        textWidth = placed->width;
+        textHeight = placed->height;
+        out.uvMin = placed->uvMin;
+        out.uvMax = placed->uvMax;
+    } else if (const gl::FontCache::Text* own = fonts.Get(label.font, kLabelPixels, label.text, true)) {
+        out.texture = own->texture;
+        textWidth = own->width;
+        textHeight = own->height;
+    }
+    if (textHeight <= 0) return false;
+    float h = label.fontSize;
+    float w = h * static_cast<float>(textWidth) / static_cast<float>(textHeight);
+    if (label.maxWidth > 0 && w > label.maxWidth) {
+        h *= label.maxWidth / w;
+        w = label.maxWidth;
+    }
+    out.x0 = label.align == TextAlign::Left ? 0 : label.align == TextAlign::Right ? -w : -w / 2;
+    out.y0 = label.valign == TextVAlign::Bottom ? 0 : label.valign == TextVAlign::Top ? -h : -h / 2;
+    out.w = w;
+    out.h = h;
+    out.outline = label.outline.a > 0 ? h * 0.06f : 0;
+    return true;
+}
+
 void Renderer::Impl::DrawLabels(const SceneView& view, LabelLayer layer) {
     // Batched by text texture: the shared atlas holds nearly every text, so nearly always one draw. A label on a
     // surface shows only its front: one turned away from the camera lies on a face turned away (or on the far side
@@ -374,42 +415,22 @@ void Renderer::Impl::DrawLabels(const SceneView& view, LabelLayer layer) {
     }
     std::map<GLuint, std::vector<gl::DynamicVertex>> batches;
     for (TextLabel3D* label : frame.labels) {
-        if (label->drawOnTop != onTop) continue;
-        GLuint texture = 0;
-        int textWidth = 0, textHeight = 0;
-        Vec2 uvMin{0, 0}, uvMax{1, 1};
-        if (const gl::FontCache::AtlasText* placed = fonts.GetInAtlas(label->font, kLabelPixels, label->text)) {
-            texture = fonts.AtlasTexture();
-            textWidth = placed->width;
-            textHeight = placed->height;
-            uvMin = placed->uvMin;
-            uvMax = placed->uvMax;
-        } else if (const gl::FontCache::Text* own = fonts.Get(label->font, kLabelPixels, label->text, true)) {
-            texture = own->texture;
-            textWidth = own->width;
-            textHeight = own->height;
-        }
-        if (textHeight <= 0) continue;
-        float h = label->fontSize;
-        float w = h * static_cast<float>(textWidth) / static_cast<float>(textHeight);
-        if (label->maxWidth > 0 && w > label->maxWidth) {
-            h *= label->maxWidth / w;
-            w = label->maxWidth;
-        }
-        const float x0 = label->align == TextAlign::Left ? 0 : label->align == TextAlign::Right ? -w : -w / 2;
-        const float y0 = label->valign == TextVAlign::Bottom ? 0 : label->valign == TextVAlign::Top ? -h : -h / 2;
+        if (label->drawOnTop != onTop || !Redraws(label)) continue;
+        LabelPlacement place;
+        if (!PlaceLabel(*label, place)) continue;
+        const float x0 = place.x0, y0 = place.y0, w = place.w, h = place.h;
         const Mat4 m = label->GetTransform().LocalToWorld();
         // The label's plane holds its origin; its front is read by a viewer on the side its +z points away from.
         if (!onTop && glm::dot(view.cameraPos - Vec3(m[3]), Vec3(m[2])) > 0) continue;
-        std::vector<gl::DynamicVertex>& batch = batches[texture];
+        std::vector<gl::DynamicVertex>& batch = batches[place.texture];
         auto quad = [&](float dx, float dy, const Color& color) {
             const Vec3 corners[4] = {Vec3(m * Vec4(x0 + dx, y0 + dy, 0, 1)), Vec3(m * Vec4(x0 + w + dx, y0 + dy, 0, 1)),
                                      Vec3(m * Vec4(x0 + w + dx, y0 + h + dy, 0, 1)), Vec3(m * Vec4(x0 + dx, y0 + h + dy, 0, 1))};
-            gl::AppendQuad(batch, corners, color, uvMin, uvMax);
+            gl::AppendQuad(batch, corners, color, place.uvMin, place.uvMax);
         };
-        if (label->outline.a > 0) {
+        if (place.outline > 0) {
             // The text repeated around itself in the outline colour: an edge that reads on any background.
-            const float r = h * 0.06f;
+            const float r = place.outline;
             Color edge = label->outline;
             edge.a *= label->color.a;
             for (int i = 0; i < 8; ++i) {
@@ -441,7 +462,8 @@ void Renderer::Impl::DrawBlended(const SceneView& view, const std::vector<MeshRe
     for (MeshRenderer* m : blendedMeshes)
         queue.push_back({0, glm::distance(view.cameraPos, m->GetTransform().Position()), m, nullptr});
     for (SpriteRenderer* s : frame.sprites)
-        queue.push_back({s->sortingOrder, glm::distance(view.cameraPos, s->GetTransform().Position()), nullptr, s});
+        if (Redraws(s))
+            queue.push_back({s->sortingOrder, glm::distance(view.cameraPos, s->GetTransform().Position()), nullptr, s});
     std::stable_sort(queue.begin(), queue.end(), [](const Blended& a, const Blended& b) {
         return a.order != b.order ? a.order < b.order : a.distance > b.distance;
     });

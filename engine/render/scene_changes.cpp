@@ -1,0 +1,91 @@
+#include "engine/render/scene_changes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace engine {
+
+PixelRect PixelRect::Union(const PixelRect& o) const {
+    if (Empty()) return o;
+    if (o.Empty()) return *this;
+    return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+}
+
+PixelRect PixelRect::Covering(const Mat4& viewProj, const Vec3* points, int count, int width, int height, int margin) {
+    const PixelRect all{0, 0, width, height};
+    if (count <= 0) return {};
+    float lx = std::numeric_limits<float>::max(), ly = lx, hx = -lx, hy = -lx;
+    for (int i = 0; i < count; ++i) {
+        const Vec4 clip = viewProj * Vec4(points[i], 1.0f);
+        // Near the eye plane a projection runs off to infinity; such a thing may cover anything.
+        if (clip.w <= 1e-4f) return all;
+        const float x = (clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(width);
+        const float y = (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(height);
+        lx = std::min(lx, x), hx = std::max(hx, x);
+        ly = std::min(ly, y), hy = std::max(hy, y);
+    }
+    if (hx < static_cast<float>(-margin) || hy < static_cast<float>(-margin) || lx > static_cast<float>(width + margin) ||
+        ly > static_cast<float>(height + margin))
+        return {};
+    // Far outside the target a float would not fit an int: clamp before converting.
+    const auto clampTo = [](float v, int hi) { return static_cast<int>(std::clamp(v, -1.0f, static_cast<float>(hi) + 1.0f)); };
+    PixelRect r{clampTo(std::floor(lx), width) - margin, clampTo(std::floor(ly), height) - margin,
+                clampTo(std::ceil(hx), width) + 1 + margin, clampTo(std::ceil(hy), height) + 1 + margin};
+    r.x0 = std::max(r.x0, 0), r.y0 = std::max(r.y0, 0);
+    r.x1 = std::min(r.x1, width), r.y1 = std::min(r.y1, height);
+    return r.Empty() ? PixelRect{} : r;
+}
+
+Signature& Signature::Add(const void* data, size_t bytes) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < bytes; ++i) {
+        value ^= p[i];
+        value *= 1099511628211ull;
+    }
+    return *this;
+}
+
+Signature& Signature::Add(std::string_view s) {
+    Add(static_cast<uint64_t>(s.size()));
+    return Add(s.data(), s.size());
+}
+
+void SceneChanges::Begin(uint64_t wholeSig, int w, int h, bool forgetImage) {
+    ++frame;
+    whole = forgetImage || !haveImage || wholeSig != wholeSignature || w != width || h != height;
+    wholeSignature = wholeSig;
+    width = w, height = h;
+    changed = {};
+}
+
+void SceneChanges::Add(const void* who, uint64_t signature, const PixelRect& touched) {
+    auto [it, added] = entries.try_emplace(who);
+    Entry& e = it->second;
+    if (added) {
+        changed = changed.Union(touched);
+    } else if (e.signature != signature) {
+        changed = changed.Union(e.touched).Union(touched);
+    } else if (e.frame == frame) {
+        changed = changed.Union(touched);  // the same name twice in one frame: trust neither
+    }
+    e.signature = signature;
+    e.touched = touched;
+    e.frame = frame;
+}
+
+PixelRect SceneChanges::End() {
+    for (auto it = entries.begin(); it != entries.end();) {
+        if (it->second.frame != frame) {
+            changed = changed.Union(it->second.touched);
+            it = entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    haveImage = true;
+    if (whole) return {0, 0, width, height};
+    return changed;
+}
+
+}  // namespace engine

@@ -1,0 +1,86 @@
+#pragma once
+// Which part of the scene must be drawn again this frame. A settled board looks the same from one frame
+// to the next, and a launched cube changes a small part of the picture; the renderer keeps the last
+// frame's scene image and draws again only the rectangle where something changed: where each changed
+// thing was, where it is now and where its shadow falls. Pure logic, no GL: the renderer reports every
+// drawable each frame with a signature of everything that decides its pixels and the pixel rectangle it
+// can touch.
+#include "engine/core/math.h"
+
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+
+namespace engine {
+
+// A rectangle of target pixels, x0/y0 inclusive and x1/y1 exclusive, counted from the bottom left as GL
+// counts them. Empty when x0 >= x1 or y0 >= y1.
+struct PixelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+
+    bool Empty() const { return x0 >= x1 || y0 >= y1; }
+    int Width() const { return Empty() ? 0 : x1 - x0; }
+    int Height() const { return Empty() ? 0 : y1 - y0; }
+    bool Intersects(const PixelRect& o) const {
+        return !Empty() && !o.Empty() && x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1;
+    }
+    PixelRect Union(const PixelRect& o) const;
+    bool operator==(const PixelRect&) const = default;
+
+    // The pixels that points of the world cover on a target of `width` x `height` under `viewProj`,
+    // widened by `margin` pixels and kept inside the target. A point behind the camera's eye makes it
+    // the whole target: its projection is unbounded.
+    static PixelRect Covering(const Mat4& viewProj, const Vec3* points, int count, int width, int height, int margin = 2);
+};
+
+// Builds a 64-bit signature from the values that decide a drawable's pixels. Equal values give equal
+// signatures; a change in any of them changes it.
+class Signature {
+public:
+    Signature& Add(const void* data, size_t bytes);
+    Signature& Add(float v) { return Add(&v, sizeof v); }
+    Signature& Add(int v) { return Add(&v, sizeof v); }
+    Signature& Add(uint64_t v) { return Add(&v, sizeof v); }
+    Signature& Add(bool v) { return Add(v ? 1 : 0); }
+    Signature& Add(const Vec2& v) { return Add(&v, sizeof v); }
+    Signature& Add(const Vec3& v) { return Add(&v, sizeof v); }
+    Signature& Add(const Color& c) { return Add(&c, sizeof c); }
+    Signature& Add(const Mat4& m) { return Add(&m, sizeof m); }
+    Signature& Add(std::string_view s);
+    uint64_t Value() const { return value; }
+
+private:
+    uint64_t value = 14695981039346656037ull;  // FNV-1a
+};
+
+class SceneChanges {
+public:
+    // Starts a frame on a target of this size. `whole` is the signature of what every pixel depends on
+    // (camera, light, sky, the shadow map's projection, the target itself): when it differs from last
+    // frame's, or `forgetImage` says the kept image is gone, the whole target is drawn.
+    void Begin(uint64_t whole, int width, int height, bool forgetImage);
+    // One drawable of this frame: `who` names it from frame to frame, `signature` sums up what decides
+    // its pixels, `touched` is every pixel that a change of it can alter (its own and its shadow's).
+    void Add(const void* who, uint64_t signature, const PixelRect& touched);
+    // What must be drawn again: the whole target, a part of it, or nothing (empty). Drawables that were
+    // there last frame and were not added this frame count as changed where they were.
+    PixelRect End();
+
+    bool Whole() const { return whole; }
+
+private:
+    struct Entry {
+        uint64_t signature = 0;
+        PixelRect touched;
+        uint64_t frame = 0;  // the frame it was last added in
+    };
+    std::unordered_map<const void*, Entry> entries;
+    uint64_t frame = 0;
+    uint64_t wholeSignature = 0;
+    bool haveImage = false;
+    bool whole = true;
+    int width = 0, height = 0;
+    PixelRect changed;
+};
+
+}  // namespace engine

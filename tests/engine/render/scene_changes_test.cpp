@@ -1,0 +1,244 @@
+// Drawing again only what changed: the bookkeeping of what changed where, and frames that come out pixel for
+// pixel as when the whole scene is drawn every frame.
+#include "engine/render/scene_changes.h"
+
+#include "engine/render/screenshot.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/testing/test_harness.h"
+#include "engine/window/window.h"
+#include "tests/engine/render/render_scene.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <glm/gtc/matrix_transform.hpp>
+#include <string>
+#include <vector>
+
+namespace engine {
+namespace {
+
+const int kA = 1, kB = 2;  // two drawables, named by their addresses
+const PixelRect kAll{0, 0, 100, 100};
+
+TEST(SceneChanges, ReportsWhereThingsChangedWasAndIs) {
+    struct Case {
+        const char* what;
+        std::function<void(SceneChanges&)> frame;  // the second frame, after A at (10..20) and B at (50..60)
+        PixelRect expected;
+    };
+    const PixelRect a{10, 10, 20, 20}, b{50, 50, 60, 60};
+    const std::vector<Case> cases = {
+        {"nothing changed", [&](SceneChanges& c) { c.Add(&kA, 1, a), c.Add(&kB, 2, b); }, {}},
+        {"A moved",
+         [&](SceneChanges& c) {
+             c.Add(&kA, 9, {30, 10, 40, 20}), c.Add(&kB, 2, b);
+         },
+         {10, 10, 40, 20}},
+        {"A is gone", [&](SceneChanges& c) { c.Add(&kB, 2, b); }, a},
+        {"C came",
+         [&](SceneChanges& c) {
+             c.Add(&kA, 1, a), c.Add(&kB, 2, b), c.Add(&kAll, 3, {0, 0, 5, 5});
+         },
+         {0, 0, 5, 5}},
+        {"both changed", [&](SceneChanges& c) { c.Add(&kA, 8, a), c.Add(&kB, 9, b); }, {10, 10, 60, 60}},
+    };
+    for (const Case& k : cases) {
+        SceneChanges changes;
+        changes.Begin(7, 100, 100, false);
+        changes.Add(&kA, 1, a);
+        changes.Add(&kB, 2, b);
+        EXPECT_EQ(changes.End(), kAll) << k.what << ": a first frame is drawn whole";
+        changes.Begin(7, 100, 100, false);
+        k.frame(changes);
+        EXPECT_EQ(changes.End(), k.expected) << k.what;
+        EXPECT_FALSE(changes.Whole()) << k.what;
+    }
+}
+
+TEST(SceneChanges, AChangeOfViewSizeOrAForgottenImageDrawsTheWhole) {
+    struct Case {
+        const char* what;
+        uint64_t whole;
+        int width;
+        bool forget;
+    };
+    for (const Case& k :
+         std::vector<Case>{{"camera or light", 8, 100, false}, {"size", 7, 120, false}, {"image lost", 7, 100, true}}) {
+        SceneChanges changes;
+        changes.Begin(7, 100, 100, false);
+        changes.Add(&kA, 1, {10, 10, 20, 20});
+        changes.End();
+        changes.Begin(k.whole, k.width, 100, k.forget);
+        changes.Add(&kA, 1, {10, 10, 20, 20});
+        EXPECT_EQ(changes.End(), (PixelRect{0, 0, k.width, 100})) << k.what;
+        EXPECT_TRUE(changes.Whole()) << k.what;
+    }
+}
+
+TEST(PixelRect, CoversTheProjectionWidenedAndKeptOnTheTarget) {
+    const Mat4 viewProj = glm::perspectiveLH_NO(glm::radians(90.0f), 1.0f, 0.1f, 100.0f);
+    const Vec3 centre[2] = {{-0.1f, -0.1f, 1}, {0.1f, 0.1f, 1}};  // 0.1 of the half-width each way at z = 1
+    EXPECT_EQ(PixelRect::Covering(viewProj, centre, 2, 100, 100, 2), (PixelRect{43, 43, 58, 58}));
+    const Vec3 offTheEdge[2] = {{0.5f, 0.5f, 1}, {5, 5, 1}};
+    EXPECT_EQ(PixelRect::Covering(viewProj, offTheEdge, 2, 100, 100, 2), (PixelRect{73, 73, 100, 100}));
+    const Vec3 outside[2] = {{3, 3, 1}, {5, 5, 1}};
+    EXPECT_TRUE(PixelRect::Covering(viewProj, outside, 2, 100, 100, 2).Empty());
+    const Vec3 behind[2] = {{0, 0, 1}, {0, 0, -1}};  // its projection is unbounded
+    EXPECT_EQ(PixelRect::Covering(viewProj, behind, 2, 100, 100, 2), (PixelRect{0, 0, 100, 100}));
+}
+
+TEST(Signature, DiffersWhenAnyValueDiffers) {
+    const auto of = [](float x, const char* text) { return Signature().Add(x).Add(std::string_view(text)).Value(); };
+    EXPECT_EQ(of(1, "2"), of(1, "2"));
+    EXPECT_NE(of(1, "2"), of(1.0001f, "2"));
+    EXPECT_NE(of(1, "2"), of(1, "4"));
+    EXPECT_NE(Signature().Add(std::string_view("ab")).Add(std::string_view("c")).Value(),
+              Signature().Add(std::string_view("a")).Add(std::string_view("bc")).Value());
+}
+
+// A scripted scene run twice: drawing only what changed and drawing everything every frame. Each step
+// changes one thing before its frame; every frame must come out the same in both runs.
+struct Step {
+    const char* what;
+    std::function<void()> change;
+};
+
+struct Scene {
+    GameObject* boxA = nullptr;
+    GameObject* boxB = nullptr;
+    GameObject* boxC = nullptr;
+    std::shared_ptr<Mesh> mesh;
+    std::shared_ptr<Material> material;
+    std::shared_ptr<Material> own;
+    Camera* camera = nullptr;
+    Light* light = nullptr;
+    SpriteRenderer* sprite = nullptr;
+};
+
+std::vector<Step> Script(Scene& s) {
+    return {
+        {"the first frame", [] {}},
+        {"nothing changes", [] {}},
+        {"a box moves across the board",
+         [&] {
+             s.boxA->GetTransform().SetPosition({1.5f, 0.5f, 2});
+         }},
+        {"a material changes colour in place", [&] { s.own->SetMainColor(Color::FromHex(0x3A6BE8)); }},
+        {"a label's text changes", [&] { s.boxC->GetComponentInChildren<TextLabel3D>()->SetText("128"); }},
+        {"a box rises: its shadow falls far from it",
+         [&] {
+             s.boxB->GetTransform().SetPosition({-1, 3.5f, 5});
+         }},
+        {"a sprite turns",
+         [&] {
+             s.sprite->GetTransform().SetEulerAngles({0, 0, 30});
+         }},
+        {"a box is destroyed", [&] { GameObject::Destroy(s.boxA); }},
+        {"a box is added",
+         [&] {
+             testscene::AddNumberedBox(s.mesh, s.material, {0.5f, 0.5f, 8}, "64");
+         }},
+        {"a box is hidden", [&] { s.boxC->GetComponent<MeshRenderer>()->visible = false; }},
+        {"the light turns",
+         [&] {
+             s.light->GetTransform().SetEulerAngles({60, -20, 0});
+         }},
+        {"the camera moves",
+         [&] {
+             s.camera->GetTransform().SetPosition({0.3f, 7, -9});
+         }},
+        {"nothing changes again", [] {}},
+    };
+}
+
+struct ScriptRun {
+    std::vector<Image> frames;
+    std::vector<float> redrawn;
+};
+
+ScriptRun RunScript(GraphicsApi api, bool redrawChangedOnly) {
+    ScriptRun run;
+    Screenshot::Reset();
+    testing::Harness h;
+    WindowSettings settings;
+    settings.surface = WindowSurface::Offscreen;
+    settings.api = api;
+    settings.msaaSamples = 0;
+    settings.shadowMapSize = 512;
+    settings.redrawChangedOnly = redrawChangedOnly;
+    std::string error;
+    if (!Window::Install(h.GetEngine(), settings, &error)) return run;
+    Scene s;
+    s.camera = testscene::AddCamera();
+    s.light = testscene::AddLight();
+    testscene::AddBoard();
+    s.mesh = Mesh::Box({1, 1, 1}, 0.12f, 2);
+    s.material = Material::Create(ShaderKind::Lit, testscene::kBoxColor);
+    s.own = Material::Create(ShaderKind::Lit, testscene::kBoxColor);
+    s.boxA = testscene::AddNumberedBox(s.mesh, s.material, {-1, 0.5f, 2}, "2");
+    s.boxB = testscene::AddNumberedBox(s.mesh, s.own, {1, 0.5f, 4}, "4");
+    s.boxC = testscene::AddNumberedBox(s.mesh, s.material, {0, 0.5f, 6}, "8");
+    GameObject* spriteObject = GameObject::Create("Sprite");
+    spriteObject->GetTransform().SetPosition({-1.5f, 1.5f, 7});
+    s.sprite = spriteObject->AddComponent<SpriteRenderer>();
+    s.sprite->color = Color::FromHex(0xF2C14E);
+    for (const Step& step : Script(s)) {
+        step.change();
+        Screenshot::RequestCapture();
+        h.Frame();
+        const auto image = Screenshot::TakeCapture();
+        run.frames.push_back(image ? *image : Image());
+        run.redrawn.push_back(Window::LastRenderStats().sceneRedrawn);
+    }
+    return run;
+}
+
+class RedrawChangedOnly : public ::testing::TestWithParam<GraphicsApi> {};
+
+TEST_P(RedrawChangedOnly, EveryFrameLooksAsWhenTheWholeSceneIsDrawn) {
+    const ScriptRun whole = RunScript(GetParam(), false);
+    if (whole.frames.empty()) GTEST_SKIP() << "no offscreen rendering here";
+    const ScriptRun changed = RunScript(GetParam(), true);
+    Scene names;
+    const std::vector<Step> steps = Script(names);
+    ASSERT_EQ(changed.frames.size(), steps.size());
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const Image& a = whole.frames[i];
+        const Image& b = changed.frames[i];
+        ASSERT_FALSE(a.Empty()) << steps[i].what;
+        ASSERT_EQ(a.rgba.size(), b.rgba.size()) << steps[i].what;
+        // The scene's own target and the window's buffer round a few blended edge pixels one level apart
+        // even when both are drawn whole; anything left over from an earlier frame differs by far more.
+        size_t differing = 0;
+        int largest = 0;
+        for (size_t p = 0; p < a.rgba.size(); p += 4) {
+            int d = 0;
+            for (size_t c = 0; c < 3; ++c) d = std::max(d, std::abs(int{a.rgba[p + c]} - int{b.rgba[p + c]}));
+            largest = std::max(largest, d);
+            differing += d > 0 ? 1 : 0;
+        }
+        EXPECT_LE(largest, 1) << steps[i].what;
+        EXPECT_LT(differing, a.rgba.size() / 4 / 1000) << steps[i].what;
+        EXPECT_EQ(whole.redrawn[i], 1.0f) << steps[i].what;
+    }
+    // What it saves: nothing is drawn while nothing changes, a part when one thing does, all of it when
+    // the camera or the light moves.
+    EXPECT_EQ(changed.redrawn[1], 0.0f);
+    EXPECT_EQ(changed.redrawn[12], 0.0f);
+    EXPECT_GT(changed.redrawn[2], 0.0f);
+    EXPECT_LT(changed.redrawn[2], 0.5f);
+    EXPECT_LT(changed.redrawn[4], 0.1f) << "a label's text";
+    EXPECT_EQ(changed.redrawn[10], 1.0f) << "the light";
+    EXPECT_EQ(changed.redrawn[11], 1.0f) << "the camera";
+}
+
+INSTANTIATE_TEST_SUITE_P(Api, RedrawChangedOnly, ::testing::Values(GraphicsApi::DesktopGL33, GraphicsApi::GLES30),
+                         [](const ::testing::TestParamInfo<GraphicsApi>& info) {
+                             return info.param == GraphicsApi::GLES30 ? std::string("Gles30") : std::string("DesktopGl33");
+                         });
+
+}  // namespace
+}  // namespace engine
