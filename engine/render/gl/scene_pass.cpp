@@ -128,9 +128,14 @@ void Renderer::Impl::RenderShadowMap() {
     }
     if (!anyCaster) return;
     const float margin = 0.5f;
+    // The depth range is widened to whole steps: a cube that rises towards the light keeps the map's
+    // projection (which would otherwise change every shadow a little and make the whole scene be drawn
+    // again). Depth steps are a fraction of the lit shader's bias either way.
+    constexpr float kDepthStep = 4.0f;
+    const float nearZ = std::floor((lo.z - margin) / kDepthStep) * kDepthStep;
+    const float farZ = std::ceil((hi.z + margin) / kDepthStep) * kDepthStep;
     // Left-handed light space: depth is +z.
-    const Mat4 projection =
-        glm::orthoLH_NO(lo.x - margin, hi.x + margin, lo.y - margin, hi.y + margin, lo.z - margin, hi.z + margin);
+    const Mat4 projection = glm::orthoLH_NO(lo.x - margin, hi.x + margin, lo.y - margin, hi.y + margin, nearZ, farZ);
     lightViewProj = projection * lightView;
     shadowTexelWorld = std::max(hi.x - lo.x, hi.y - lo.y) / static_cast<float>(std::max(1, settings.shadowMapSize));
 
