@@ -53,7 +53,8 @@ Signature& Signature::Add(std::string_view s) {
 
 void SceneChanges::Begin(uint64_t wholeSig, int w, int h, bool forgetImage) {
     ++frame;
-    whole = forgetImage || !haveImage || wholeSig != wholeSignature || w != width || h != height;
+    viewChanged = wholeSig != wholeSignature || w != width || h != height;
+    whole = forgetImage || !haveImage || viewChanged;
     wholeSignature = wholeSig;
     width = w, height = h;
     changed = {};
@@ -73,6 +74,8 @@ void SceneChanges::Add(const void* who, uint64_t signature, const PixelRect& tou
     e.touched = touched;
     e.frame = frame;
 }
+
+void SceneChanges::ForgetImage() { haveImage = false; }
 
 PixelRect SceneChanges::End() {
     for (auto it = entries.begin(); it != entries.end();) {

@@ -67,6 +67,11 @@ public:
     PixelRect End();
 
     bool Whole() const { return whole; }
+    // Whether the camera, light, sky, shadow projection or size differ from last frame's: then the whole
+    // target would have to be drawn even from a kept image.
+    bool ViewChanged() const { return viewChanged; }
+    // This frame's picture was not kept (drawn elsewhere): the next frame draws the whole target.
+    void ForgetImage();
 
 private:
     struct Entry {
@@ -79,6 +84,7 @@ private:
     uint64_t wholeSignature = 0;
     bool haveImage = false;
     bool whole = true;
+    bool viewChanged = true;
     int width = 0, height = 0;
     PixelRect changed;
 };

@@ -278,14 +278,18 @@ void Renderer::Render(Vec2 drawableSize) {
                   !r.settings.redrawChangedOnly || target == Target::Default || target != r.lastTarget);
     r.lastTarget = target;
     if (target != Target::Kept) r.ReleaseKeptTarget();  // 8 bytes a pixel that the other targets do not need
-    glBindFramebuffer(GL_FRAMEBUFFER, scaled ? r.scaledFbo : msaa ? r.sceneFbo : kept ? r.keptFbo : 0);
+    // While the camera or the light moves every pixel is drawn anyway: straight to the screen, saving the
+    // copy, and the first frame after it is drawn whole into the kept target again.
+    const bool direct = kept && r.changes.ViewChanged();
+    if (direct) r.changes.ForgetImage();
+    glBindFramebuffer(GL_FRAMEBUFFER, scaled ? r.scaledFbo : msaa ? r.sceneFbo : kept && !direct ? r.keptFbo : 0);
     glViewport(0, 0, targetWidth, targetHeight);
     r.RenderScene(width, height);
     if (scaled)
         r.StretchScene(sceneWidth, sceneHeight, width, height);
     else if (msaa)
         r.ResolveScene(width, height);
-    else if (kept)
+    else if (kept && !direct)
         r.CopyKeptScene(width, height);
     glViewport(0, 0, width, height);
     r.RenderUI(width, height);

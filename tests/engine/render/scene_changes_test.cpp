@@ -78,6 +78,22 @@ TEST(SceneChanges, AChangeOfViewSizeOrAForgottenImageDrawsTheWhole) {
     }
 }
 
+TEST(SceneChanges, AFrameDrawnElsewhereMakesTheNextOneWholeThoughTheViewStands) {
+    SceneChanges changes;
+    changes.Begin(7, 100, 100, false);
+    EXPECT_TRUE(changes.ViewChanged()) << "the first frame";
+    changes.End();
+    changes.Begin(8, 100, 100, false);
+    EXPECT_TRUE(changes.ViewChanged());
+    changes.End();
+    changes.ForgetImage();
+    changes.Begin(8, 100, 100, false);
+    EXPECT_FALSE(changes.ViewChanged());
+    EXPECT_EQ(changes.End(), kAll);
+    changes.Begin(8, 100, 100, false);
+    EXPECT_TRUE(changes.End().Empty());
+}
+
 TEST(PixelRect, CoversTheProjectionWidenedAndKeptOnTheTarget) {
     const Mat4 viewProj = glm::perspectiveLH_NO(glm::radians(90.0f), 1.0f, 0.1f, 100.0f);
     const Vec3 centre[2] = {{-0.1f, -0.1f, 1}, {0.1f, 0.1f, 1}};  // 0.1 of the half-width each way at z = 1
@@ -106,6 +122,10 @@ struct Step {
     std::function<void()> change;
 };
 
+// The boxes float a hair above the board: where a face lies in the board's plane, which of the two a pixel
+// shows depends on how a target rounds equal depths, and the two runs draw into different targets.
+constexpr float kRest = 0.52f;
+
 struct Scene {
     GameObject* boxA = nullptr;
     GameObject* boxB = nullptr;
@@ -121,10 +141,11 @@ struct Scene {
 std::vector<Step> Script(Scene& s) {
     return {
         {"the first frame", [] {}},
+        {"nothing changes: the first picture to keep", [] {}},
         {"nothing changes", [] {}},
         {"a box moves across the board",
          [&] {
-             s.boxA->GetTransform().SetPosition({1.5f, 0.5f, 2});
+             s.boxA->GetTransform().SetPosition({1.5f, kRest, 2});
          }},
         {"a material changes colour in place", [&] { s.own->SetMainColor(Color::FromHex(0x3A6BE8)); }},
         {"a label's text changes", [&] { s.boxC->GetComponentInChildren<TextLabel3D>()->SetText("128"); }},
@@ -139,7 +160,7 @@ std::vector<Step> Script(Scene& s) {
         {"a box is destroyed", [&] { GameObject::Destroy(s.boxA); }},
         {"a box is added",
          [&] {
-             testscene::AddNumberedBox(s.mesh, s.material, {0.5f, 0.5f, 8}, "64");
+             testscene::AddNumberedBox(s.mesh, s.material, {0.5f, kRest, 8}, "64");
          }},
         {"a box is hidden", [&] { s.boxC->GetComponent<MeshRenderer>()->visible = false; }},
         {"the light turns",
@@ -150,7 +171,17 @@ std::vector<Step> Script(Scene& s) {
          [&] {
              s.camera->GetTransform().SetPosition({0.3f, 7, -9});
          }},
+        {"the camera moves on and a box with it",
+         [&] {
+             s.camera->GetTransform().SetPosition({0.6f, 7, -9});
+             s.boxB->GetTransform().SetPosition({-1, kRest, 4});
+         }},
+        {"nothing changes after the camera stops", [] {}},
         {"nothing changes again", [] {}},
+        {"a box moves after the camera stopped",
+         [&] {
+             s.boxB->GetTransform().SetPosition({-2, kRest, 4});
+         }},
     };
 }
 
@@ -178,9 +209,9 @@ ScriptRun RunScript(GraphicsApi api, bool redrawChangedOnly) {
     s.mesh = Mesh::Box({1, 1, 1}, 0.12f, 2);
     s.material = Material::Create(ShaderKind::Lit, testscene::kBoxColor);
     s.own = Material::Create(ShaderKind::Lit, testscene::kBoxColor);
-    s.boxA = testscene::AddNumberedBox(s.mesh, s.material, {-1, 0.5f, 2}, "2");
-    s.boxB = testscene::AddNumberedBox(s.mesh, s.own, {1, 0.5f, 4}, "4");
-    s.boxC = testscene::AddNumberedBox(s.mesh, s.material, {0, 0.5f, 6}, "8");
+    s.boxA = testscene::AddNumberedBox(s.mesh, s.material, {-1, kRest, 2}, "2");
+    s.boxB = testscene::AddNumberedBox(s.mesh, s.own, {1, kRest, 4}, "4");
+    s.boxC = testscene::AddNumberedBox(s.mesh, s.material, {0, kRest, 6}, "8");
     GameObject* spriteObject = GameObject::Create("Sprite");
     spriteObject->GetTransform().SetPosition({-1.5f, 1.5f, 7});
     s.sprite = spriteObject->AddComponent<SpriteRenderer>();
@@ -225,14 +256,26 @@ TEST_P(RedrawChangedOnly, EveryFrameLooksAsWhenTheWholeSceneIsDrawn) {
         EXPECT_EQ(whole.redrawn[i], 1.0f) << steps[i].what;
     }
     // What it saves: nothing is drawn while nothing changes, a part when one thing does, all of it when
-    // the camera or the light moves.
-    EXPECT_EQ(changed.redrawn[1], 0.0f);
-    EXPECT_EQ(changed.redrawn[12], 0.0f);
-    EXPECT_GT(changed.redrawn[2], 0.0f);
-    EXPECT_LT(changed.redrawn[2], 0.5f);
-    EXPECT_LT(changed.redrawn[4], 0.1f) << "a label's text";
-    EXPECT_EQ(changed.redrawn[10], 1.0f) << "the light";
-    EXPECT_EQ(changed.redrawn[11], 1.0f) << "the camera";
+    // the camera or the light moves. While the view moves (and on the first frame) the frames go straight
+    // to the screen; the first still frame after it is drawn whole again to be kept, and from then on
+    // only changes are drawn.
+    auto redrawn = [&](const char* what) {
+        for (size_t i = 0; i < steps.size(); ++i)
+            if (std::string(steps[i].what) == what) return changed.redrawn[i];
+        ADD_FAILURE() << "no step " << what;
+        return -1.0f;
+    };
+    EXPECT_EQ(redrawn("nothing changes: the first picture to keep"), 1.0f);
+    EXPECT_EQ(redrawn("nothing changes"), 0.0f);
+    EXPECT_GT(redrawn("a box moves across the board"), 0.0f);
+    EXPECT_LT(redrawn("a box moves across the board"), 0.5f);
+    EXPECT_LT(redrawn("a label's text changes"), 0.1f);
+    EXPECT_EQ(redrawn("the light turns"), 1.0f);
+    EXPECT_EQ(redrawn("the camera moves"), 1.0f);
+    EXPECT_EQ(redrawn("nothing changes after the camera stops"), 1.0f);
+    EXPECT_EQ(redrawn("nothing changes again"), 0.0f);
+    EXPECT_GT(redrawn("a box moves after the camera stopped"), 0.0f);
+    EXPECT_LT(redrawn("a box moves after the camera stopped"), 0.5f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Api, RedrawChangedOnly, ::testing::Values(GraphicsApi::DesktopGL33, GraphicsApi::GLES30),
