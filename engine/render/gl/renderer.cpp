@@ -222,8 +222,19 @@ bool Renderer::Impl::EnsureScaledTarget(int width, int height) {
 
 bool Renderer::Impl::EnsureKeptTarget(int width, int height) {
     if (keptFbo && keptWidth == width && keptHeight == height) return true;
-    if (!MakeTarget(keptFbo, keptColor, keptDepth, width, height, 0)) {
-        Log::Warning("Renderer: no target to keep the scene in; drawing it whole every frame");
+    if (!keptFbo) {
+        glGenFramebuffers(1, &keptFbo);
+        glGenRenderbuffers(1, &keptColor);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, keptColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, keptFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, keptColor);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        Log::Warning("Renderer: no buffer to keep the scene in; drawing it whole every frame");
+        ReleaseKeptTarget();
         settings.redrawChangedOnly = false;
         return false;
     }
@@ -234,15 +245,14 @@ bool Renderer::Impl::EnsureKeptTarget(int width, int height) {
 void Renderer::Impl::ReleaseKeptTarget() {
     if (keptFbo) glDeleteFramebuffers(1, &keptFbo);
     if (keptColor) glDeleteRenderbuffers(1, &keptColor);
-    if (keptDepth) glDeleteRenderbuffers(1, &keptDepth);
-    keptFbo = keptColor = keptDepth = 0;
+    keptFbo = keptColor = 0;
     keptWidth = keptHeight = 0;
 }
 
-void Renderer::Impl::CopyKeptScene(int width, int height) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, keptFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+void Renderer::Impl::CopyKept(bool toScreen, const PixelRect& r) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, toScreen ? keptFbo : 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, toScreen ? 0 : keptFbo);
+    glBlitFramebuffer(r.x0, r.y0, r.x1, r.y1, r.x0, r.y0, r.x1, r.y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -277,20 +287,24 @@ void Renderer::Render(Vec2 drawableSize) {
     r.FindChanges(targetWidth, targetHeight,
                   !r.settings.redrawChangedOnly || target == Target::Default || target != r.lastTarget);
     r.lastTarget = target;
-    if (target != Target::Kept) r.ReleaseKeptTarget();  // 8 bytes a pixel that the other targets do not need
-    // While the camera or the light moves every pixel is drawn anyway: straight to the screen, saving the
-    // copy, and the first frame after it is drawn whole into the kept target again.
+    if (target != Target::Kept) r.ReleaseKeptTarget();  // 4 bytes a pixel that the other targets do not need
+    // The kept path draws in the default framebuffer (with its depth buffer): the kept picture is copied
+    // in first, the changed part drawn over it and copied back out. While the camera or the light moves
+    // every pixel is drawn anyway: nothing is copied either way, and the first frame after it is drawn
+    // whole and kept again.
     const bool direct = kept && r.changes.ViewChanged();
     if (direct) r.changes.ForgetImage();
-    glBindFramebuffer(GL_FRAMEBUFFER, scaled ? r.scaledFbo : msaa ? r.sceneFbo : kept && !direct ? r.keptFbo : 0);
+    const PixelRect all{0, 0, width, height};
+    if (kept && !direct && !r.redrawWhole) r.CopyKept(true, all);
+    glBindFramebuffer(GL_FRAMEBUFFER, scaled ? r.scaledFbo : msaa ? r.sceneFbo : 0);
     glViewport(0, 0, targetWidth, targetHeight);
     r.RenderScene(width, height);
     if (scaled)
         r.StretchScene(sceneWidth, sceneHeight, width, height);
     else if (msaa)
         r.ResolveScene(width, height);
-    else if (kept && !direct)
-        r.CopyKeptScene(width, height);
+    else if (kept && !direct && !r.redraw.Empty())
+        r.CopyKept(false, r.redraw);
     glViewport(0, 0, width, height);
     r.RenderUI(width, height);
     UIDrawQueue::Clear();

@@ -59,10 +59,10 @@ struct Renderer::Impl {
     GLuint scaledFbo = 0, scaledColor = 0, scaledDepth = 0;
     int scaledWidth = 0, scaledHeight = 0;
     AdaptiveResolution resolution{1.0f, 0.0};
-    // Without multisampling or a lower resolution, the scene goes to this target and is copied to the
-    // default framebuffer (whose contents a swap does not keep): the next frame draws again only what
-    // changed (settings.redrawChangedOnly).
-    GLuint keptFbo = 0, keptColor = 0, keptDepth = 0;
+    // Without multisampling or a lower resolution, a copy of the last scene picture (the default
+    // framebuffer's contents do not survive a swap): the next frame draws again only what changed
+    // (settings.redrawChangedOnly).
+    GLuint keptFbo = 0, keptColor = 0;
     int keptWidth = 0, keptHeight = 0;
     enum class SceneTarget { None, Default, Kept, Multisampled, Scaled } lastTarget = SceneTarget::None;
     SceneChanges changes;
@@ -123,7 +123,8 @@ struct Renderer::Impl {
     void StretchScene(int fromWidth, int fromHeight, int width, int height);
     void ResolveScene(int width, int height);
     bool EnsureKeptTarget(int width, int height);
-    void CopyKeptScene(int width, int height);
+    // Copies a part of the kept picture to the default framebuffer (`toScreen`) or back.
+    void CopyKept(bool toScreen, const PixelRect& part);
     void ReleaseKeptTarget();
     void RenderShadowMap();
     // Compares this frame's drawables with the last frame's and sets `redraw` and `covers`

@@ -123,7 +123,7 @@ struct Step {
 };
 
 // The boxes float a hair above the board: where a face lies in the board's plane, which of the two a pixel
-// shows depends on how a target rounds equal depths, and the two runs draw into different targets.
+// shows depends on how equal depths are rounded, which is no part of what this test checks.
 constexpr float kRest = 0.52f;
 
 struct Scene {
@@ -241,8 +241,8 @@ TEST_P(RedrawChangedOnly, EveryFrameLooksAsWhenTheWholeSceneIsDrawn) {
         const Image& b = changed.frames[i];
         ASSERT_FALSE(a.Empty()) << steps[i].what;
         ASSERT_EQ(a.rgba.size(), b.rgba.size()) << steps[i].what;
-        // The scene's own target and the window's buffer round a few blended edge pixels one level apart
-        // even when both are drawn whole; anything left over from an earlier frame differs by far more.
+        // A few blended edge pixels may come out one level apart; anything left over from an earlier frame
+        // differs by far more.
         size_t differing = 0;
         int largest = 0;
         for (size_t p = 0; p < a.rgba.size(); p += 4) {
