@@ -147,6 +147,22 @@ bool MakeTarget(GLuint& fbo, GLuint& color, GLuint& depth, int width, int height
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return complete;
 }
+
+// A framebuffer with only an RGBA8 colour renderbuffer, made on first use and given new storage after;
+// true when it is complete.
+bool MakeColorTarget(GLuint& fbo, GLuint& color, int width, int height) {
+    if (!fbo) {
+        glGenFramebuffers(1, &fbo);
+        glGenRenderbuffers(1, &color);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return complete;
+}
 }  // namespace
 
 bool Renderer::Impl::EnsureSceneTarget(int width, int height) {
@@ -178,14 +194,7 @@ void Renderer::Impl::ResolveScene(int width, int height) {
         Log::Info("Renderer: resolving multisampling through an intermediate buffer");
     }
     if (!resolveFbo || resolveWidth != width || resolveHeight != height) {
-        if (!resolveFbo) {
-            glGenFramebuffers(1, &resolveFbo);
-            glGenRenderbuffers(1, &resolveColor);
-        }
-        glBindRenderbuffer(GL_RENDERBUFFER, resolveColor);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor);
+        MakeColorTarget(resolveFbo, resolveColor, width, height);
         resolveWidth = width, resolveHeight = height;
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
@@ -222,17 +231,7 @@ bool Renderer::Impl::EnsureScaledTarget(int width, int height) {
 
 bool Renderer::Impl::EnsureKeptTarget(int width, int height) {
     if (keptFbo && keptWidth == width && keptHeight == height) return true;
-    if (!keptFbo) {
-        glGenFramebuffers(1, &keptFbo);
-        glGenRenderbuffers(1, &keptColor);
-    }
-    glBindRenderbuffer(GL_RENDERBUFFER, keptColor);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, keptFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, keptColor);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!complete) {
+    if (!MakeColorTarget(keptFbo, keptColor, width, height)) {
         Log::Warning("Renderer: no buffer to keep the scene in; drawing it whole every frame");
         ReleaseKeptTarget();
         settings.redrawChangedOnly = false;
