@@ -15,6 +15,7 @@
 #include <functional>
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace engine {
@@ -190,14 +191,14 @@ struct ScriptRun {
     std::vector<float> redrawn;
 };
 
-ScriptRun RunScript(GraphicsApi api, bool redrawChangedOnly) {
+ScriptRun RunScript(GraphicsApi api, int msaaSamples, bool redrawChangedOnly) {
     ScriptRun run;
     Screenshot::Reset();
     testing::Harness h;
     WindowSettings settings;
     settings.surface = WindowSurface::Offscreen;
     settings.api = api;
-    settings.msaaSamples = 0;
+    settings.msaaSamples = msaaSamples;
     settings.shadowMapSize = 512;
     settings.redrawChangedOnly = redrawChangedOnly;
     std::string error;
@@ -227,12 +228,15 @@ ScriptRun RunScript(GraphicsApi api, bool redrawChangedOnly) {
     return run;
 }
 
-class RedrawChangedOnly : public ::testing::TestWithParam<GraphicsApi> {};
+// The graphics API, and multisampling (the changed part drawn again in the multisampled target) or not (the
+// kept picture copied in and out of the window's buffer).
+class RedrawChangedOnly : public ::testing::TestWithParam<std::tuple<GraphicsApi, int>> {};
 
 TEST_P(RedrawChangedOnly, EveryFrameLooksAsWhenTheWholeSceneIsDrawn) {
-    const ScriptRun whole = RunScript(GetParam(), false);
+    const auto [api, msaa] = GetParam();
+    const ScriptRun whole = RunScript(api, msaa, false);
     if (whole.frames.empty()) GTEST_SKIP() << "no offscreen rendering here";
-    const ScriptRun changed = RunScript(GetParam(), true);
+    const ScriptRun changed = RunScript(api, msaa, true);
     Scene names;
     const std::vector<Step> steps = Script(names);
     ASSERT_EQ(changed.frames.size(), steps.size());
@@ -265,23 +269,30 @@ TEST_P(RedrawChangedOnly, EveryFrameLooksAsWhenTheWholeSceneIsDrawn) {
         ADD_FAILURE() << "no step " << what;
         return -1.0f;
     };
-    EXPECT_EQ(redrawn("nothing changes: the first picture to keep"), 1.0f);
     EXPECT_EQ(redrawn("nothing changes"), 0.0f);
+    EXPECT_EQ(redrawn("nothing changes again"), 0.0f);
+    EXPECT_EQ(redrawn("the light turns"), 1.0f);
+    EXPECT_EQ(redrawn("the camera moves"), 1.0f);
+    if (msaa > 1) return;  // the multisampled target keeps what is drawn in it, also while the view moves
+    EXPECT_EQ(redrawn("nothing changes: the first picture to keep"), 1.0f);
     EXPECT_GT(redrawn("a box moves across the board"), 0.0f);
     EXPECT_LT(redrawn("a box moves across the board"), 0.5f);
     EXPECT_LT(redrawn("a label's text changes"), 0.1f);
-    EXPECT_EQ(redrawn("the light turns"), 1.0f);
-    EXPECT_EQ(redrawn("the camera moves"), 1.0f);
     EXPECT_EQ(redrawn("nothing changes after the camera stops"), 1.0f);
-    EXPECT_EQ(redrawn("nothing changes again"), 0.0f);
     EXPECT_GT(redrawn("a box moves after the camera stopped"), 0.0f);
     EXPECT_LT(redrawn("a box moves after the camera stopped"), 0.5f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Api, RedrawChangedOnly, ::testing::Values(GraphicsApi::DesktopGL33, GraphicsApi::GLES30),
-                         [](const ::testing::TestParamInfo<GraphicsApi>& info) {
-                             return info.param == GraphicsApi::GLES30 ? std::string("Gles30") : std::string("DesktopGl33");
-                         });
+// Named outside the macro: a comma in its arguments would split them.
+std::string TargetName(const ::testing::TestParamInfo<std::tuple<GraphicsApi, int>>& info) {
+    return std::string(std::get<0>(info.param) == GraphicsApi::GLES30 ? "Gles30" : "DesktopGl33") +
+           (std::get<1>(info.param) > 1 ? "Multisampled" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, RedrawChangedOnly,
+                         ::testing::Values(std::make_tuple(GraphicsApi::DesktopGL33, 0), std::make_tuple(GraphicsApi::GLES30, 0),
+                                           std::make_tuple(GraphicsApi::DesktopGL33, 4)),
+                         TargetName);
 
 }  // namespace
 }  // namespace engine
