@@ -6,10 +6,12 @@
 #include "engine/core/game_object.h"
 #include "engine/core/resources.h"
 #include "engine/core/time.h"
+#include "engine/core/world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/screenshot.h"
 #include "engine/render/text_label_3d.h"
 #include "engine/ui/canvas.h"
@@ -25,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 using gameplay_test::SceneHarness;
 
@@ -164,6 +167,53 @@ TEST_P(LooksLikeReference, TheBoardLooksAsItsReferenceImage) {
     EXPECT_LT(d.meanLevels, 0.3);
 }
 INSTANTIATE_TEST_SUITE_P(Cubes, LooksLikeReference, ::testing::Values(5, 40));
+
+// A run of the built-in player drawn as the game draws it (only what changed) gives the same pictures as
+// the same run drawn whole every frame: flying and merging cubes, their shadows, particles, trails and
+// counting labels leave nothing behind.
+std::vector<engine::Image> PlayedFrames(bool redrawChangedOnly, const std::vector<int>& captureAt) {
+    std::vector<engine::Image> shots;
+    SceneHarness s;
+    s.Load(11);
+    engine::WindowSettings settings = gameplay_test::GameWindowSettings();
+    settings.minSceneScale = 1;  // the adaptive resolution follows the machine's speed: not reproducible
+    settings.redrawChangedOnly = redrawChangedOnly;
+    if (!gameplay_test::DrawOffscreen(s.h, settings)) return shots;
+    engine::GameObject::Create("Autoplayer")->AddComponent<Autoplayer>();
+    // A particle system without a seed of its own draws from its object's number, which counts on across
+    // the runs of one process: each is given one, so that both runs throw the same particles.
+    auto step = [&] {
+        uint32_t seed = 1;
+        for (engine::ParticleSystem* p : engine::FindAllComponents<engine::ParticleSystem>(true)) p->randomSeed = seed++;
+        s.h.Frame();
+    };
+    int frame = 0;
+    for (const int at : captureAt) {
+        for (; frame + 1 < at; ++frame) step();
+        engine::Screenshot::RequestCapture();
+        step();
+        ++frame;
+        auto image = engine::Screenshot::TakeCapture();
+        shots.push_back(image ? *image : engine::Image());
+    }
+    return shots;
+}
+
+TEST(RedrawChangedOnlyInPlay, TheBuiltInPlayersRunLooksAsWhenEveryFrameIsDrawnWhole) {
+    const std::vector<int> at = {90, 200, 330, 450};
+    const std::vector<engine::Image> whole = PlayedFrames(false, at);
+    if (whole.empty()) GTEST_SKIP() << "no offscreen rendering here";
+    const std::vector<engine::Image> changed = PlayedFrames(true, at);
+    ASSERT_EQ(changed.size(), whole.size());
+    for (size_t i = 0; i < at.size(); ++i) {
+        ASSERT_FALSE(whole[i].Empty());
+        ASSERT_EQ(whole[i].rgba.size(), changed[i].rgba.size());
+        int largest = 0;
+        for (size_t p = 0; p < whole[i].rgba.size(); ++p)
+            if (p % 4 != 3) largest = std::max(largest, std::abs(int{whole[i].rgba[p]} - int{changed[i].rgba[p]}));
+        EXPECT_LE(largest, 1) << "frame " << at[i];
+    }
+}
 
 // The HUD over a crowded board (stage, target, coins, score, boosters, pause) draws its texts and plain
 // panels from one atlas and its rounded panels without a texture: only its icons start draws of their
