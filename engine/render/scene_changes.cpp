@@ -57,18 +57,23 @@ void SceneChanges::Begin(uint64_t wholeSig, int w, int h, bool forgetImage) {
     whole = forgetImage || !haveImage || viewChanged;
     wholeSignature = wholeSig;
     width = w, height = h;
-    changed = {};
+    changed.clear();
+}
+
+void SceneChanges::Change(const PixelRect& r) {
+    if (!r.Empty()) changed.push_back(r);
 }
 
 void SceneChanges::Add(const void* who, uint64_t signature, const PixelRect& touched) {
     auto [it, added] = entries.try_emplace(who);
     Entry& e = it->second;
     if (added) {
-        changed = changed.Union(touched);
+        Change(touched);
     } else if (e.signature != signature) {
-        changed = changed.Union(e.touched).Union(touched);
+        Change(e.touched);
+        Change(touched);
     } else if (e.frame == frame) {
-        changed = changed.Union(touched);  // the same name twice in one frame: trust neither
+        Change(touched);  // the same name twice in one frame: trust neither
     }
     e.signature = signature;
     e.touched = touched;
@@ -77,18 +82,53 @@ void SceneChanges::Add(const void* who, uint64_t signature, const PixelRect& tou
 
 void SceneChanges::ForgetImage() { haveImage = false; }
 
-PixelRect SceneChanges::End() {
+const std::vector<PixelRect>& SceneChanges::End() {
     for (auto it = entries.begin(); it != entries.end();) {
         if (it->second.frame != frame) {
-            changed = changed.Union(it->second.touched);
+            Change(it->second.touched);
             it = entries.erase(it);
         } else {
             ++it;
         }
     }
     haveImage = true;
-    if (whole) return {0, 0, width, height};
-    return changed;
+    parts.clear();
+    if (whole) {
+        parts.push_back({0, 0, width, height});
+        return parts;
+    }
+    // Each change joins a part when the rectangle around both wastes little (a quarter more than the two
+    // alone), or when they overlap; joining can make a part reach others, so it repeats until none join.
+    const auto joins = [](const PixelRect& a, const PixelRect& b) {
+        return a.Intersects(b) || a.Union(b).Area() * 4 <= (a.Area() + b.Area()) * 5;
+    };
+    for (const PixelRect& c : changed) {
+        PixelRect part = c;
+        for (bool joined = true; joined;) {
+            joined = false;
+            for (size_t i = 0; i < parts.size(); ++i)
+                if (joins(parts[i], part)) {
+                    part = part.Union(parts[i]);
+                    parts.erase(parts.begin() + static_cast<ptrdiff_t>(i));
+                    joined = true;
+                    break;
+                }
+        }
+        parts.push_back(part);
+    }
+    // Beyond the most parts worth drawing one by one, the two whose rectangle wastes least become one.
+    while (parts.size() > kMaxParts) {
+        size_t bestA = 0, bestB = 1;
+        int64_t bestWaste = std::numeric_limits<int64_t>::max();
+        for (size_t a = 0; a < parts.size(); ++a)
+            for (size_t b = a + 1; b < parts.size(); ++b) {
+                const int64_t waste = parts[a].Union(parts[b]).Area() - parts[a].Area() - parts[b].Area();
+                if (waste < bestWaste) bestWaste = waste, bestA = a, bestB = b;
+            }
+        parts[bestA] = parts[bestA].Union(parts[bestB]);
+        parts.erase(parts.begin() + static_cast<ptrdiff_t>(bestB));
+    }
+    return parts;
 }
 
 }  // namespace engine

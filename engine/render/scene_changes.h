@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -21,6 +22,7 @@ struct PixelRect {
     bool Empty() const { return x0 >= x1 || y0 >= y1; }
     int Width() const { return Empty() ? 0 : x1 - x0; }
     int Height() const { return Empty() ? 0 : y1 - y0; }
+    int64_t Area() const { return int64_t{Width()} * Height(); }
     bool Intersects(const PixelRect& o) const {
         return !Empty() && !o.Empty() && x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1;
     }
@@ -62,9 +64,12 @@ public:
     // One drawable of this frame: `who` names it from frame to frame, `signature` sums up what decides
     // its pixels, `touched` is every pixel that a change of it can alter (its own and its shadow's).
     void Add(const void* who, uint64_t signature, const PixelRect& touched);
-    // What must be drawn again: the whole target, a part of it, or nothing (empty). Drawables that were
-    // there last frame and were not added this frame count as changed where they were.
-    PixelRect End();
+    // What must be drawn again: the whole target (one part), up to kMaxParts parts of it, or nothing (no
+    // part). Drawables that were there last frame and were not added this frame count as changed where
+    // they were. Changes near each other share a part; a launched cube near the camera and a merge far
+    // up the board are two.
+    const std::vector<PixelRect>& End();
+    static constexpr size_t kMaxParts = 4;
 
     bool Whole() const { return whole; }
     // Whether the camera, light, sky, shadow projection or size differ from last frame's: then the whole
@@ -86,7 +91,9 @@ private:
     bool whole = true;
     bool viewChanged = true;
     int width = 0, height = 0;
-    PixelRect changed;
+    std::vector<PixelRect> changed;  // this frame's changes, one rectangle each
+    std::vector<PixelRect> parts;
+    void Change(const PixelRect& r);
 };
 
 }  // namespace engine

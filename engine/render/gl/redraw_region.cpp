@@ -177,10 +177,11 @@ void Renderer::Impl::FindChanges(int width, int height, bool forgetImage) {
         changes.Add(trail, now.Value(), cover(trail, corners.data(), 8));
     }
 
-    redraw = changes.End();
-    redrawWhole = changes.Whole() || redraw == all;
-    const double pixels = static_cast<double>(width) * static_cast<double>(height);
-    stats.sceneRedrawn = pixels > 0 ? static_cast<float>(static_cast<double>(redraw.Width()) * redraw.Height() / pixels) : 1.0f;
+    redrawParts = changes.End();
+    redrawWhole = changes.Whole() || (redrawParts.size() == 1 && redrawParts.front() == all);
+    int64_t drawn = 0;
+    for (const PixelRect& part : redrawParts) drawn += part.Area();
+    stats.sceneRedrawn = all.Area() > 0 ? static_cast<float>(static_cast<double>(drawn) / static_cast<double>(all.Area())) : 1.0f;
 }
 
 }  // namespace engine

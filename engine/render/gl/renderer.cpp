@@ -302,8 +302,8 @@ void Renderer::Render(Vec2 drawableSize) {
         r.StretchScene(sceneWidth, sceneHeight, width, height);
     else if (msaa)
         r.ResolveScene(width, height);
-    else if (kept && !direct && !r.redraw.Empty())
-        r.CopyKept(false, r.redraw);
+    else if (kept && !direct)
+        for (const PixelRect& part : r.redrawParts) r.CopyKept(false, part);
     glViewport(0, 0, width, height);
     r.RenderUI(width, height);
     UIDrawQueue::Clear();

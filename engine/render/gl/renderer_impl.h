@@ -66,10 +66,12 @@ struct Renderer::Impl {
     int keptWidth = 0, keptHeight = 0;
     enum class SceneTarget { None, Default, Kept, Multisampled, Scaled } lastTarget = SceneTarget::None;
     SceneChanges changes;
-    // The part of the scene target this frame draws again: empty for none, the whole target for all.
+    // The parts of the scene target this frame draws again (none: nothing changed; one covering the
+    // target: all), and the part being drawn.
+    std::vector<PixelRect> redrawParts;
     PixelRect redraw;
     bool redrawWhole = true;
-    // The pixels each drawable of this frame covers, for leaving out those outside `redraw`.
+    // The pixels each drawable of this frame covers, for leaving out those outside the part drawn.
     std::unordered_map<const void*, PixelRect> covers;
     uint64_t changeSerial = 0;   // counts the frames FindChanges looked at
     float shadowTexelWorld = 0;  // the side of a shadow-map texel in world units, this frame
@@ -127,10 +129,10 @@ struct Renderer::Impl {
     void CopyKept(bool toScreen, const PixelRect& part);
     void ReleaseKeptTarget();
     void RenderShadowMap();
-    // Compares this frame's drawables with the last frame's and sets `redraw` and `covers`
+    // Compares this frame's drawables with the last frame's and sets `redrawParts` and `covers`
     // (engine/render/gl/redraw_region.cpp). `forgetImage`: the kept image is gone, draw it all.
     void FindChanges(int width, int height, bool forgetImage);
-    // Whether a drawable of this frame lies in the part drawn again.
+    // Whether a drawable of this frame lies in the part being drawn again.
     bool Redraws(const void* drawable) const;
     // The 3D scene into the bound target: the steps below, in this order.
     void RenderScene(int width, int height);

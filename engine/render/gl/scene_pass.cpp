@@ -176,29 +176,29 @@ void Renderer::Impl::RenderShadowMap() {
 
 void Renderer::Impl::RenderScene(int /*width*/, int /*height*/) {
     glDisable(GL_SCISSOR_TEST);
-    if (redraw.Empty()) return;  // nothing changed: the kept image stands
-    // Only the changed part: the scissor keeps every draw (and the clear) inside it, and what lies
-    // wholly outside is left out before it costs anything.
-    if (!redrawWhole) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(redraw.x0, redraw.y0, redraw.Width(), redraw.Height());
+    // No part: nothing changed, the kept image stands. Each changed part is drawn on its own: the
+    // scissor keeps every draw (and the clear) inside it, and what lies wholly outside is left out
+    // before it costs anything.
+    for (const PixelRect& part : redrawParts) {
+        redraw = part;
+        if (!redrawWhole) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(part.x0, part.y0, part.Width(), part.Height());
+        }
+        ClearSceneTarget();
+        if (!frame.camera) continue;
+        const SceneView view = ViewOf(*frame.camera);
+        const std::vector<MeshRenderer*> blended = DrawOpaqueMeshes(view);
+        DrawCubeParticles();
+        DrawSky(*frame.camera);
+        DrawLabels(view, LabelLayer::OnSurfaces);
+        DrawBlended(view, blended);
+        DrawBillboardParticles(view);
+        DrawTrails(view);
+        DrawLabels(view, LabelLayer::OnTop);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
     }
-    ClearSceneTarget();
-    if (!frame.camera) {
-        glDisable(GL_SCISSOR_TEST);
-        return;
-    }
-    const SceneView view = ViewOf(*frame.camera);
-    const std::vector<MeshRenderer*> blended = DrawOpaqueMeshes(view);
-    DrawCubeParticles();
-    DrawSky(*frame.camera);
-    DrawLabels(view, LabelLayer::OnSurfaces);
-    DrawBlended(view, blended);
-    DrawBillboardParticles(view);
-    DrawTrails(view);
-    DrawLabels(view, LabelLayer::OnTop);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
 }

@@ -24,38 +24,62 @@ namespace {
 const int kA = 1, kB = 2;  // two drawables, named by their addresses
 const PixelRect kAll{0, 0, 100, 100};
 
+using Parts = std::vector<PixelRect>;
+
 TEST(SceneChanges, ReportsWhereThingsChangedWasAndIs) {
     struct Case {
         const char* what;
         std::function<void(SceneChanges&)> frame;  // the second frame, after A at (10..20) and B at (50..60)
-        PixelRect expected;
+        Parts expected;
     };
     const PixelRect a{10, 10, 20, 20}, b{50, 50, 60, 60};
     const std::vector<Case> cases = {
         {"nothing changed", [&](SceneChanges& c) { c.Add(&kA, 1, a), c.Add(&kB, 2, b); }, {}},
-        {"A moved",
+        {"A moved a little: one part",
+         [&](SceneChanges& c) {
+             c.Add(&kA, 9, {12, 10, 22, 20}), c.Add(&kB, 2, b);
+         },
+         {{10, 10, 22, 20}}},
+        {"A moved away: where it was and where it is",
          [&](SceneChanges& c) {
              c.Add(&kA, 9, {30, 10, 40, 20}), c.Add(&kB, 2, b);
          },
-         {10, 10, 40, 20}},
-        {"A is gone", [&](SceneChanges& c) { c.Add(&kB, 2, b); }, a},
+         {a, {30, 10, 40, 20}}},
+        {"A is gone", [&](SceneChanges& c) { c.Add(&kB, 2, b); }, {a}},
         {"C came",
          [&](SceneChanges& c) {
              c.Add(&kA, 1, a), c.Add(&kB, 2, b), c.Add(&kAll, 3, {0, 0, 5, 5});
          },
-         {0, 0, 5, 5}},
-        {"both changed", [&](SceneChanges& c) { c.Add(&kA, 8, a), c.Add(&kB, 9, b); }, {10, 10, 60, 60}},
+         {{0, 0, 5, 5}}},
+        {"both changed, far apart", [&](SceneChanges& c) { c.Add(&kA, 8, a), c.Add(&kB, 9, b); }, {a, b}},
     };
     for (const Case& k : cases) {
         SceneChanges changes;
         changes.Begin(7, 100, 100, false);
         changes.Add(&kA, 1, a);
         changes.Add(&kB, 2, b);
-        EXPECT_EQ(changes.End(), kAll) << k.what << ": a first frame is drawn whole";
+        EXPECT_EQ(changes.End(), Parts{kAll}) << k.what << ": a first frame is drawn whole";
         changes.Begin(7, 100, 100, false);
         k.frame(changes);
         EXPECT_EQ(changes.End(), k.expected) << k.what;
         EXPECT_FALSE(changes.Whole()) << k.what;
+    }
+}
+
+TEST(SceneChanges, ManyScatteredChangesBecomeAFewPartsThatCoverThemAll) {
+    static const int names[8] = {};
+    SceneChanges changes;
+    changes.Begin(7, 100, 100, false);
+    for (int i = 0; i < 8; ++i) changes.Add(&names[i], 1, {i * 12, i * 12, i * 12 + 4, i * 12 + 4});
+    changes.End();
+    changes.Begin(7, 100, 100, false);
+    for (int i = 0; i < 8; ++i) changes.Add(&names[i], 2, {i * 12, i * 12, i * 12 + 4, i * 12 + 4});
+    const Parts parts = changes.End();
+    EXPECT_LE(parts.size(), SceneChanges::kMaxParts);
+    for (int i = 0; i < 8; ++i) {
+        const PixelRect r{i * 12, i * 12, i * 12 + 4, i * 12 + 4};
+        EXPECT_TRUE(std::any_of(parts.begin(), parts.end(), [&](const PixelRect& p) { return p.Union(r) == p; }))
+            << "change " << i << " is in no part";
     }
 }
 
@@ -74,7 +98,7 @@ TEST(SceneChanges, AChangeOfViewSizeOrAForgottenImageDrawsTheWhole) {
         changes.End();
         changes.Begin(k.whole, k.width, 100, k.forget);
         changes.Add(&kA, 1, {10, 10, 20, 20});
-        EXPECT_EQ(changes.End(), (PixelRect{0, 0, k.width, 100})) << k.what;
+        EXPECT_EQ(changes.End(), (Parts{PixelRect{0, 0, k.width, 100}})) << k.what;
         EXPECT_TRUE(changes.Whole()) << k.what;
     }
 }
@@ -90,9 +114,9 @@ TEST(SceneChanges, AFrameDrawnElsewhereMakesTheNextOneWholeThoughTheViewStands) 
     changes.ForgetImage();
     changes.Begin(8, 100, 100, false);
     EXPECT_FALSE(changes.ViewChanged());
-    EXPECT_EQ(changes.End(), kAll);
+    EXPECT_EQ(changes.End(), Parts{kAll});
     changes.Begin(8, 100, 100, false);
-    EXPECT_TRUE(changes.End().Empty());
+    EXPECT_TRUE(changes.End().empty());
 }
 
 TEST(PixelRect, CoversTheProjectionWidenedAndKeptOnTheTarget) {
