@@ -133,13 +133,7 @@ engine::EngineConfig MakeEngineConfig(const AppOptions& options, const std::stri
 // The window with its settings from "Datas/Window" (offscreen when asked). False when none can open.
 bool InstallWindow(engine::Engine& engine, const AppOptions& options) {
     engine::WindowSettings window;
-    if (auto json = engine::Resources::LoadJson("Datas/Window")) {
-        window.msaaSamples = json->value("msaaSamples", window.msaaSamples);
-        window.shadowMapSize = json->value("shadowMapSize", window.shadowMapSize);
-        window.vsync = json->value("vsync", window.vsync);
-        window.minSceneScale = json->value("minSceneScale", window.minSceneScale);
-        window.redrawChangedOnly = json->value("redrawChangedOnly", window.redrawChangedOnly);
-    }
+    if (auto json = engine::Resources::LoadJson("Datas/Window")) engine::ReadWindowSettings(*json, window);
     if (options.unpaced) window.vsync = false;  // the swap must not wait for the display either
     // A fixed frame time asks for a reproducible run: the picture must not depend on how late frames run.
     if (options.frameTimeGiven) window.minSceneScale = 1.0f;

@@ -5,6 +5,10 @@
 #include "engine/render/gl/gl.h"
 #include "engine/window/window_module.h"
 
+#include <nlohmann/json.hpp>
+
+#include <type_traits>
+
 namespace engine {
 
 bool Window::Install(Engine& engine, const WindowSettings& settings, std::string* error) {
@@ -24,6 +28,34 @@ bool Window::Install(Engine& engine, const WindowSettings& settings, std::string
     }
     engine.AddModule(std::move(module));
     return true;
+}
+
+namespace {
+// One key of a window asset into `into` when it holds a value of that type; otherwise logged and kept.
+template <typename T>
+void ReadKey(const nlohmann::json& asset, const char* key, T& into) {
+    const auto it = asset.find(key);
+    if (it == asset.end()) return;
+    const bool fits = std::is_same_v<T, bool> ? it->is_boolean() : it->is_number();
+    if (!fits) {
+        Log::Error("Window settings: \"{}\" is {}, not a {}; kept {}", key, it->dump(),
+                   std::is_same_v<T, bool> ? "switch" : "number", into);
+        return;
+    }
+    into = it->template get<T>();
+}
+}  // namespace
+
+void ReadWindowSettings(const nlohmann::json& asset, WindowSettings& settings) {
+    if (!asset.is_object()) {
+        Log::Error("Window settings: the asset is not an object; the defaults are kept");
+        return;
+    }
+    ReadKey(asset, "msaaSamples", settings.msaaSamples);
+    ReadKey(asset, "shadowMapSize", settings.shadowMapSize);
+    ReadKey(asset, "vsync", settings.vsync);
+    ReadKey(asset, "minSceneScale", settings.minSceneScale);
+    ReadKey(asset, "redrawChangedOnly", settings.redrawChangedOnly);
 }
 
 bool Window::IsInstalled() { return window::WindowModule::Current() != nullptr; }

@@ -6,6 +6,8 @@
 #include "engine/core/math.h"
 #include "engine/render/renderer.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <string>
 
 namespace engine {
@@ -29,6 +31,10 @@ struct WindowSettings {
     float minSceneScale = 1.0f;     // adaptive 3D resolution (RendererSettings::minSceneScale); 1: off
     bool redrawChangedOnly = true;  // RendererSettings::redrawChangedOnly
 };
+
+// The settings a window data asset gives ("msaaSamples", "shadowMapSize", "vsync", "minSceneScale",
+// "redrawChangedOnly"), over `settings`: keys the asset lacks keep their values.
+void ReadWindowSettings(const nlohmann::json& asset, WindowSettings& settings);
 
 class Window {
 public:

@@ -16,17 +16,11 @@
 
 namespace gameplay_test {
 
-// The window the game opens (multisampling, shadow map and adaptive resolution from
-// assets/Datas/Window.json), offscreen.
+// The window the game opens (its settings from assets/Datas/Window.json), offscreen.
 inline engine::WindowSettings GameWindowSettings() {
     engine::WindowSettings settings;
     settings.surface = engine::WindowSurface::Offscreen;
-    if (auto json = engine::Resources::LoadJson("Datas/Window")) {
-        settings.msaaSamples = json->value("msaaSamples", settings.msaaSamples);
-        settings.shadowMapSize = json->value("shadowMapSize", settings.shadowMapSize);
-        settings.minSceneScale = json->value("minSceneScale", settings.minSceneScale);
-        settings.redrawChangedOnly = json->value("redrawChangedOnly", settings.redrawChangedOnly);
-    }
+    if (auto json = engine::Resources::LoadJson("Datas/Window")) engine::ReadWindowSettings(*json, settings);
     return settings;
 }
 

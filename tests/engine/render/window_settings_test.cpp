@@ -1,0 +1,42 @@
+// The window's data asset read over the built-in settings.
+#include "engine/window/window.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+TEST(WindowSettingsAsset, KeysGivenReplaceTheDefaultsAndBadOnesAreKept) {
+    struct Case {
+        const char* asset;
+        int msaa;
+        int shadowMap;
+        bool vsync;
+        float minScale;
+        bool redrawChangedOnly;
+    };
+    const WindowSettings defaults;
+    const std::vector<Case> cases = {
+        {R"({})", defaults.msaaSamples, defaults.shadowMapSize, defaults.vsync, defaults.minSceneScale,
+         defaults.redrawChangedOnly},
+        {R"({"msaaSamples": 0, "shadowMapSize": 512, "vsync": false, "minSceneScale": 0.6, "redrawChangedOnly": false})", 0, 512,
+         false, 0.6f, false},
+        // A wrong type is logged and leaves that setting alone; the others still apply.
+        {R"({"msaaSamples": "four", "shadowMapSize": 1024, "vsync": 1, "redrawChangedOnly": "yes"})", defaults.msaaSamples, 1024,
+         defaults.vsync, defaults.minSceneScale, defaults.redrawChangedOnly},
+        {R"([1, 2])", defaults.msaaSamples, defaults.shadowMapSize, defaults.vsync, defaults.minSceneScale,
+         defaults.redrawChangedOnly},
+    };
+    for (const Case& c : cases) {
+        WindowSettings s;
+        ReadWindowSettings(nlohmann::json::parse(c.asset), s);
+        EXPECT_EQ(s.msaaSamples, c.msaa) << c.asset;
+        EXPECT_EQ(s.shadowMapSize, c.shadowMap) << c.asset;
+        EXPECT_EQ(s.vsync, c.vsync) << c.asset;
+        EXPECT_FLOAT_EQ(s.minSceneScale, c.minScale) << c.asset;
+        EXPECT_EQ(s.redrawChangedOnly, c.redrawChangedOnly) << c.asset;
+    }
+}
