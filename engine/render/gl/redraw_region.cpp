@@ -51,6 +51,13 @@ bool Renderer::Impl::Redraws(const void* drawable) const {
 
 void Renderer::Impl::FindChanges(int width, int height, bool forgetImage) {
     covers.clear();
+    const PixelRect all{0, 0, width, height};
+    if (!settings.redrawChangedOnly) {
+        redrawParts.assign(1, all);
+        redrawWhole = true;
+        stats.sceneRedrawn = 1;
+        return;
+    }
     Signature whole;
     whole.Add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(frame.camera)));
     SceneView view;
@@ -71,7 +78,6 @@ void Renderer::Impl::FindChanges(int width, int height, bool forgetImage) {
     whole.Add(lightViewProj);
     changes.Begin(whole.Value(), width, height, forgetImage || !frame.camera);
 
-    const PixelRect all{0, 0, width, height};
     const Mat4& viewProj = view.viewProj;
     auto cover = [&](const void* who, const Vec3* points, int count) {
         const PixelRect r = PixelRect::Covering(viewProj, points, count, width, height);
@@ -120,12 +126,11 @@ void Renderer::Impl::FindChanges(int width, int height, bool forgetImage) {
 
     for (TextLabel3D* label : frame.labels) {
         const Mat4 model = label->GetTransform().LocalToWorld();
-        LabelPlacement place;
         PixelRect touched;
-        if (PlaceLabel(*label, place)) {
-            const float r = place.outline;
-            const std::array<Vec3, 8> corners =
-                WorldCorners(model, Vec3(place.x0 - r, place.y0 - r, 0), Vec3(place.x0 + place.w + r, place.y0 + place.h + r, 0));
+        if (const LabelPlacement* place = PlacementOf(label)) {
+            const float r = place->outline;
+            const std::array<Vec3, 8> corners = WorldCorners(model, Vec3(place->x0 - r, place->y0 - r, 0),
+                                                             Vec3(place->x0 + place->w + r, place->y0 + place->h + r, 0));
             touched = cover(label, corners.data(), 8);
         }
         Signature sig;

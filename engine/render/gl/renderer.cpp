@@ -281,6 +281,7 @@ void Renderer::Render(Vec2 drawableSize) {
     r.stats.sceneScale = scaled ? scale : 1.0f;
     const int targetWidth = scaled ? sceneWidth : width, targetHeight = scaled ? sceneHeight : height;
     if (r.frame.camera) r.RenderShadowMap();
+    r.PlaceLabels();
     // The default framebuffer keeps nothing from one frame to the next; the other targets keep the last
     // scene image until their storage is made again (a new size or kind of target).
     r.FindChanges(targetWidth, targetHeight,

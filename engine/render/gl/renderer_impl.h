@@ -73,6 +73,15 @@ struct Renderer::Impl {
     bool redrawWhole = true;
     // The pixels each drawable of this frame covers, for leaving out those outside the part drawn.
     std::unordered_map<const void*, PixelRect> covers;
+    // Where a label's text lies on its plane (label units) and where it is read from.
+    struct LabelPlacement {
+        GLuint texture = 0;
+        Vec2 uvMin{0, 0}, uvMax{1, 1};
+        float x0 = 0, y0 = 0, w = 0, h = 0;
+        float outline = 0;  // how far the outline copies reach beyond the text (0: no outline)
+    };
+    // Where each label of this frame with text to draw lies (PlaceLabels), for every pass and part.
+    std::unordered_map<const TextLabel3D*, LabelPlacement> placements;
     uint64_t changeSerial = 0;   // counts the frames FindChanges looked at
     float shadowTexelWorld = 0;  // the side of a shadow-map texel in world units, this frame
     // The fence after the last frame's commands: the next frame waits for it.
@@ -130,8 +139,11 @@ struct Renderer::Impl {
     void ReleaseKeptTarget();
     void RenderShadowMap();
     // Compares this frame's drawables with the last frame's and sets `redrawParts` and `covers`
-    // (engine/render/gl/redraw_region.cpp). `forgetImage`: the kept image is gone, draw it all.
+    // (engine/render/gl/redraw_region.cpp). `forgetImage`: the kept image is gone, draw it all. Without
+    // settings.redrawChangedOnly it only sets the whole target as the one part.
     void FindChanges(int width, int height, bool forgetImage);
+    // Fills `placements` for this frame's labels.
+    void PlaceLabels();
     // Whether a drawable of this frame lies in the part being drawn again.
     bool Redraws(const void* drawable) const;
     // The 3D scene into the bound target: the steps below, in this order.
@@ -155,15 +167,9 @@ struct Renderer::Impl {
     // Puts the shaped sprite program in use with this projection and returns true; where it cannot be
     // built (logged once), puts the plain one in use and returns false (fills and corners drawn whole).
     bool UseShapedSprite(const Mat4& viewProj);
-    // Where a label's text lies on its plane (label units) and where it is read from; false when it has
-    // no text to draw.
-    struct LabelPlacement {
-        GLuint texture = 0;
-        Vec2 uvMin{0, 0}, uvMax{1, 1};
-        float x0 = 0, y0 = 0, w = 0, h = 0;
-        float outline = 0;  // how far the outline copies reach beyond the text (0: no outline)
-    };
+    // Where a label's text lies on its plane and where it is read from; false when it has no text to draw.
     bool PlaceLabel(const TextLabel3D& label, LabelPlacement& out);
+    const LabelPlacement* PlacementOf(const TextLabel3D* label) const;
     void DrawLabels(const SceneView& view, LabelLayer layer);
     void DrawBlended(const SceneView& view, const std::vector<MeshRenderer*>& blendedMeshes);
     void DrawSprite(const SceneView& view, const SpriteRenderer& sprite);

@@ -405,6 +405,19 @@ bool Renderer::Impl::PlaceLabel(const TextLabel3D& label, LabelPlacement& out) {
     return true;
 }
 
+void Renderer::Impl::PlaceLabels() {
+    placements.clear();
+    for (TextLabel3D* label : frame.labels) {
+        LabelPlacement place;
+        if (PlaceLabel(*label, place)) placements.emplace(label, place);
+    }
+}
+
+const Renderer::Impl::LabelPlacement* Renderer::Impl::PlacementOf(const TextLabel3D* label) const {
+    const auto it = placements.find(label);
+    return it == placements.end() ? nullptr : &it->second;
+}
+
 void Renderer::Impl::DrawLabels(const SceneView& view, LabelLayer layer) {
     // Batched by text texture: the shared atlas holds nearly every text, so nearly always one draw. A label on a
     // surface shows only its front: one turned away from the camera lies on a face turned away (or on the far side
@@ -421,8 +434,9 @@ void Renderer::Impl::DrawLabels(const SceneView& view, LabelLayer layer) {
     std::map<GLuint, std::vector<gl::DynamicVertex>> batches;
     for (TextLabel3D* label : frame.labels) {
         if (label->drawOnTop != onTop || !Redraws(label)) continue;
-        LabelPlacement place;
-        if (!PlaceLabel(*label, place)) continue;
+        const LabelPlacement* placed = PlacementOf(label);
+        if (!placed) continue;
+        const LabelPlacement& place = *placed;
         const float x0 = place.x0, y0 = place.y0, w = place.w, h = place.h;
         const Mat4 m = label->GetTransform().LocalToWorld();
         // The label's plane holds its origin; its front is read by a viewer on the side its +z points away from.
