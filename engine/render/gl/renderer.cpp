@@ -282,10 +282,10 @@ void Renderer::Render(Vec2 drawableSize) {
     const int targetWidth = scaled ? sceneWidth : width, targetHeight = scaled ? sceneHeight : height;
     if (r.frame.camera) r.RenderShadowMap();
     r.PlaceLabels();
-    // The default framebuffer keeps nothing from one frame to the next; the other targets keep the last
-    // scene image until their storage is made again (a new size or kind of target).
-    r.FindChanges(targetWidth, targetHeight,
-                  !r.settings.redrawChangedOnly || target == Target::Default || target != r.lastTarget);
+    // A target keeps the last scene image until its storage is made again (a new size or kind of
+    // target). The default framebuffer keeps nothing, but is only drawn to directly when
+    // redrawChangedOnly is off, and then every frame is drawn whole anyway.
+    r.FindChanges(targetWidth, targetHeight, target != r.lastTarget);
     r.lastTarget = target;
     if (target != Target::Kept) r.ReleaseKeptTarget();  // 4 bytes a pixel that the other targets do not need
     // The kept path draws in the default framebuffer (with its depth buffer): the kept picture is copied
