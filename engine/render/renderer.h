@@ -30,9 +30,10 @@ struct RenderStats {
     int sprites = 0;
     int particles = 0;
     int uiCommands = 0;
-    int uiDrawCalls = 0;     // of drawCalls, the UI's
-    float sceneScale = 1;    // share of each side of the drawable the scene was drawn at
-    float sceneRedrawn = 1;  // share of the scene's pixels drawn again this frame (0: the kept image)
+    int uiDrawCalls = 0;         // of drawCalls, the UI's
+    float sceneScale = 1;        // share of each side of the drawable the scene was drawn at
+    float sceneRedrawn = 1;      // share of the scene's pixels drawn again this frame (0: the kept image)
+    float shadowMapRedrawn = 0;  // share of the shadow map's texels drawn again this frame
 };
 
 class Renderer {

@@ -93,12 +93,17 @@ struct Renderer::Impl {
     bool shadowsOn = false;  // this frame: a map was drawn and the light casts shadows
     // What the shadow map holds: drawn from these casters under this light view.
     struct ShadowCaster {
+        const MeshRenderer* who;  // names it from frame to frame; never followed
         const Mesh* mesh;
         uint64_t version;
         Mat4 model;
-        bool operator==(const ShadowCaster&) const = default;
+        PixelRect texels;  // the map texels its depth can reach
+        bool SameAs(const ShadowCaster& o) const { return mesh == o.mesh && version == o.version && model == o.model; }
     };
     std::vector<ShadowCaster> shadowMapCasters;
+    // The map texels that differ from last frame's map: where casters moved, came or went. Whole when
+    // the light's view changed or the map is new, empty when nothing changed.
+    PixelRect ShadowMapChanges(const std::vector<ShadowCaster>& casters) const;
     Mat4 shadowMapViewProj{1.0f};
     bool shadowMapCurrent = false;
 

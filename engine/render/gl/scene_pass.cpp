@@ -22,6 +22,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <unordered_map>
 
 namespace engine {
 namespace {
@@ -139,20 +140,35 @@ void Renderer::Impl::RenderShadowMap() {
     lightViewProj = projection * lightView;
     shadowTexelWorld = std::max(hi.x - lo.x, hi.y - lo.y) / static_cast<float>(std::max(1, settings.shadowMapSize));
 
-    // The map is drawn again only when a caster, its mesh or the light's view changed: a settled board
-    // keeps last frame's map.
+    // The map is drawn again only where a caster, its mesh or the light's view changed: a settled board
+    // keeps last frame's map, and the launcher's cube redraws its own corner of it.
+    const int size = settings.shadowMapSize;
     std::vector<ShadowCaster> casters;
     for (MeshRenderer* m : frame.meshes) {
         if (!m->castShadows || m->SharedMaterial()->Kind() != ShaderKind::Lit || m->SharedMaterial()->IsTransparent()) continue;
-        casters.push_back({m->GetMesh().get(), m->GetMesh()->Version(), m->GetTransform().LocalToWorld()});
+        const Mesh& mesh = *m->GetMesh();
+        const Mat4 model = m->GetTransform().LocalToWorld();
+        const Vec3 a = mesh.BoundsMin(), b = mesh.BoundsMax();
+        Vec3 corners[8];
+        for (int i = 0; i < 8; ++i)
+            corners[i] = Vec3(model * Vec4((i & 1) ? b.x : a.x, (i & 2) ? b.y : a.y, (i & 4) ? b.z : a.z, 1.0f));
+        // One texel of margin each way covers the rasteriser's rounding at the rectangle's edges.
+        casters.push_back({m, &mesh, mesh.Version(), model, PixelRect::Covering(lightViewProj, corners, 8, size, size, 1)});
     }
-    if (shadowMapCurrent && lightViewProj == shadowMapViewProj && casters == shadowMapCasters) return;
+    const PixelRect region = ShadowMapChanges(casters);
     shadowMapCasters = std::move(casters);
     shadowMapViewProj = lightViewProj;
     shadowMapCurrent = true;
+    if (region.Empty()) return;
+    const bool whole = region == PixelRect{0, 0, size, size};
+    stats.shadowMapRedrawn = static_cast<float>(static_cast<double>(region.Area()) / (double(size) * size));
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    glViewport(0, 0, settings.shadowMapSize, settings.shadowMapSize);
+    glViewport(0, 0, size, size);
+    if (!whole) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(region.x0, region.y0, region.Width(), region.Height());
+    }
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LEQUAL);
@@ -162,16 +178,40 @@ void Renderer::Impl::RenderShadowMap() {
     glCullFace(GL_FRONT);  // back faces into the map: no acne on lit faces of closed meshes
     depth.Use();
     depth.Set("uLightViewProj", lightViewProj);
-    for (MeshRenderer* m : frame.meshes) {
-        if (!m->castShadows || m->SharedMaterial()->Kind() != ShaderKind::Lit || m->SharedMaterial()->IsTransparent()) continue;
-        const gl::GpuMesh& g = meshes.Get(m->GetMesh());
-        depth.Set("uModel", m->GetTransform().LocalToWorld());
+    for (const ShadowCaster& c : shadowMapCasters) {
+        if (!whole && !c.texels.Intersects(region)) continue;
+        const gl::GpuMesh& g = meshes.Get(c.who->GetMesh());
+        depth.Set("uModel", c.model);
         glBindVertexArray(g.vao);
         glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats.drawCalls;
     }
+    glDisable(GL_SCISSOR_TEST);
     glCullFace(GL_BACK);
     glBindVertexArray(0);
+}
+
+PixelRect Renderer::Impl::ShadowMapChanges(const std::vector<ShadowCaster>& casters) const {
+    const int size = settings.shadowMapSize;
+    const PixelRect all{0, 0, size, size};
+    if (!shadowMapCurrent || lightViewProj != shadowMapViewProj) return all;
+    std::unordered_map<const MeshRenderer*, const ShadowCaster*> before;
+    before.reserve(shadowMapCasters.size());
+    for (const ShadowCaster& c : shadowMapCasters) before.emplace(c.who, &c);
+    PixelRect changed;
+    for (const ShadowCaster& c : casters) {
+        const auto it = before.find(c.who);
+        if (it != before.end()) {
+            if (!it->second->SameAs(c)) changed = changed.Union(c.texels).Union(it->second->texels);
+            before.erase(it);
+        } else {
+            changed = changed.Union(c.texels);
+        }
+    }
+    for (const auto& [who, c] : before) changed = changed.Union(c->texels);
+    // With redrawChangedOnly off, any change draws the whole map, as every frame is drawn whole.
+    if (!changed.Empty() && !settings.redrawChangedOnly) return all;
+    return changed;
 }
 
 void Renderer::Impl::RenderScene(int /*width*/, int /*height*/) {

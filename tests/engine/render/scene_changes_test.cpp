@@ -213,6 +213,7 @@ std::vector<Step> Script(Scene& s) {
 struct ScriptRun {
     std::vector<Image> frames;
     std::vector<float> redrawn;
+    std::vector<float> shadowRedrawn;
 };
 
 ScriptRun RunScript(GraphicsApi api, int msaaSamples, bool redrawChangedOnly) {
@@ -248,6 +249,7 @@ ScriptRun RunScript(GraphicsApi api, int msaaSamples, bool redrawChangedOnly) {
         const auto image = Screenshot::TakeCapture();
         run.frames.push_back(image ? *image : Image());
         run.redrawn.push_back(Window::LastRenderStats().sceneRedrawn);
+        run.shadowRedrawn.push_back(Window::LastRenderStats().shadowMapRedrawn);
     }
     return run;
 }
@@ -297,6 +299,20 @@ TEST_P(RedrawChangedOnly, EveryFrameLooksAsWhenTheWholeSceneIsDrawn) {
     EXPECT_EQ(redrawn("nothing changes again"), 0.0f);
     EXPECT_EQ(redrawn("the light turns"), 1.0f);
     EXPECT_EQ(redrawn("the camera moves"), 1.0f);
+    // The shadow map likewise: drawn again only around the casters that moved, came or went; the whole
+    // of it for a new light, and with the setting off for any change.
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const std::string what = steps[i].what;
+        if (what == "the first frame" || what == "the light turns") {
+            EXPECT_EQ(changed.shadowRedrawn[i], 1.0f) << what;
+        } else if (what.starts_with("a box")) {
+            EXPECT_GT(changed.shadowRedrawn[i], 0.0f) << what;
+            EXPECT_LT(changed.shadowRedrawn[i], 0.25f) << what;
+            EXPECT_EQ(whole.shadowRedrawn[i], 1.0f) << what;
+        } else if (what.starts_with("nothing changes")) {
+            EXPECT_EQ(changed.shadowRedrawn[i], 0.0f) << what;
+        }
+    }
     if (msaa > 1) return;  // the multisampled target keeps what is drawn in it, also while the view moves
     EXPECT_EQ(redrawn("nothing changes: the first picture to keep"), 1.0f);
     EXPECT_GT(redrawn("a box moves across the board"), 0.0f);
