@@ -21,6 +21,9 @@ struct RendererSettings {
     // Keep the last frame's scene image and draw again only the part where something changed (the same
     // pixels as drawing it all). False: every frame draws the whole scene.
     bool redrawChangedOnly = true;
+    // The window's buffer keeps its pixels from one frame to the next (an offscreen window is a single
+    // buffer that a swap leaves alone): the kept picture is the window's own, with no copy in or out.
+    bool windowKeepsPicture = false;
 };
 
 struct RenderStats {

@@ -131,4 +131,27 @@ const std::vector<PixelRect>& SceneChanges::End() {
     return parts;
 }
 
+const std::vector<PixelRect>& UiChanges::Compare(std::vector<Item> items) {
+    changed.clear();
+    const auto mark = [&](const Item& item) {
+        if (!item.touched.Empty()) changed.push_back(item.touched);
+    };
+    if (items.size() == last.size()) {
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i] != last[i]) mark(items[i]), mark(last[i]);
+    } else {
+        // The same items at the start and at the end are drawn the same in both; the rest may all differ.
+        size_t front = 0;
+        while (front < items.size() && front < last.size() && items[front] == last[front]) ++front;
+        size_t back = 0;
+        while (back < items.size() - front && back < last.size() - front &&
+               items[items.size() - 1 - back] == last[last.size() - 1 - back])
+            ++back;
+        for (size_t i = front; i < items.size() - back; ++i) mark(items[i]);
+        for (size_t i = front; i < last.size() - back; ++i) mark(last[i]);
+    }
+    last = std::move(items);
+    return changed;
+}
+
 }  // namespace engine

@@ -7,6 +7,7 @@
 // can touch.
 #include "engine/core/math.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
@@ -27,6 +28,10 @@ struct PixelRect {
         return !Empty() && !o.Empty() && x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1;
     }
     PixelRect Union(const PixelRect& o) const;
+    PixelRect Intersection(const PixelRect& o) const {
+        const PixelRect r{std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+        return r.Empty() ? PixelRect{} : r;
+    }
     bool operator==(const PixelRect&) const = default;
 
     // The pixels that points of the world cover on a target of `width` x `height` under `viewProj`,
@@ -77,6 +82,8 @@ public:
     bool ViewChanged() const { return viewChanged; }
     // This frame's picture was not kept (drawn elsewhere): the next frame draws the whole target.
     void ForgetImage();
+    // Pixels that differ from last frame's picture for a reason outside the scene: the UI drawn over it.
+    void AddChanged(const PixelRect& r) { Change(r); }
 
 private:
     struct Entry {
@@ -94,6 +101,27 @@ private:
     std::vector<PixelRect> changed;  // this frame's changes, one rectangle each
     std::vector<PixelRect> parts;
     void Change(const PixelRect& r);
+};
+
+// Where the UI drawn over the scene differs from last frame's. The UI is a list of quads drawn in order and
+// blended over what lies below, with no names that last from frame to frame: two lists are compared item
+// by item. Where both are as long, a pixel that no differing item covers is covered by the same items in
+// the same order in both, so it comes out the same. Where an item came or went, what lies between the
+// first and the last difference counts as changed.
+class UiChanges {
+public:
+    struct Item {
+        uint64_t signature = 0;  // everything that decides the item's pixels
+        PixelRect touched;       // the pixels it can cover
+        bool operator==(const Item&) const = default;
+    };
+    // Compares this frame's items with the last frame's (none before the first) and keeps them for the
+    // next; returns the rectangles that may differ.
+    const std::vector<PixelRect>& Compare(std::vector<Item> items);
+
+private:
+    std::vector<Item> last;
+    std::vector<PixelRect> changed;
 };
 
 }  // namespace engine

@@ -30,6 +30,9 @@ struct WindowSettings {
     int shadowMapSize = 2048;
     float minSceneScale = 1.0f;     // adaptive 3D resolution (RendererSettings::minSceneScale); 1: off
     bool redrawChangedOnly = true;  // RendererSettings::redrawChangedOnly
+    // Offscreen, the window's buffer keeps its pixels between frames and is the kept picture itself
+    // (RendererSettings::windowKeepsPicture). False: keep a copy, as on screen (tests of that path).
+    bool offscreenKeepsPicture = true;
 };
 
 // The settings a window data asset gives ("msaaSamples", "shadowMapSize", "vsync", "minSceneScale",

@@ -71,6 +71,8 @@ bool WindowModule::Open(const WindowSettings& s, std::string& error) {
     rs.shadowMapSize = settings.shadowMapSize;
     rs.minSceneScale = settings.minSceneScale;
     rs.redrawChangedOnly = settings.redrawChangedOnly;
+    // An offscreen window is an EGL pbuffer, a single buffer on which a swap has no effect.
+    rs.windowKeepsPicture = offscreen && settings.offscreenKeepsPicture;
     std::string why;
     renderer = Renderer::Create(rs, &why);
     if (!renderer) {

@@ -49,7 +49,7 @@ bool Renderer::Impl::Redraws(const void* drawable) const {
     return it == covers.end() || it->second.Intersects(redraw);
 }
 
-void Renderer::Impl::FindChanges(int width, int height, bool forgetImage) {
+void Renderer::Impl::FindChanges(int width, int height, bool forgetImage, bool uiInPicture) {
     covers.clear();
     const PixelRect all{0, 0, width, height};
     if (!settings.redrawChangedOnly) {
@@ -181,6 +181,10 @@ void Renderer::Impl::FindChanges(int width, int height, bool forgetImage) {
         const std::array<Vec3, 8> corners = WorldCorners(Mat4(1.0f), lo - Vec3(reach), hi + Vec3(reach));
         changes.Add(trail, now.Value(), cover(trail, corners.data(), 8));
     }
+
+    // The UI is compared every frame, so that its last list is at hand when it joins the kept picture.
+    for (const PixelRect& r : uiChanges.Compare(std::move(uiItems)))
+        if (uiInPicture) changes.AddChanged(r);
 
     redrawParts = changes.End();
     redrawWhole = changes.Whole() || (redrawParts.size() == 1 && redrawParts.front() == all);

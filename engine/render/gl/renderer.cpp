@@ -275,27 +275,32 @@ void Renderer::Render(Vec2 drawableSize) {
     const int sceneHeight = std::max(1, static_cast<int>(static_cast<float>(height) * scale + 0.5f));
     const bool scaled = scale < 1.0f && r.EnsureScaledTarget(sceneWidth, sceneHeight);
     const bool msaa = !scaled && r.EnsureSceneTarget(width, height);
-    const bool kept = !scaled && !msaa && r.settings.redrawChangedOnly && r.EnsureKeptTarget(width, height);
+    // Without multisampling or a lower resolution the whole frame, the UI over the scene, is kept: in the
+    // window's own buffer where it keeps its pixels, else in a copy.
+    const bool keepsItself = r.settings.windowKeepsPicture;
+    const bool kept = !scaled && !msaa && r.settings.redrawChangedOnly && (keepsItself || r.EnsureKeptTarget(width, height));
     using Target = Impl::SceneTarget;
     const Target target = scaled ? Target::Scaled : msaa ? Target::Multisampled : kept ? Target::Kept : Target::Default;
     r.stats.sceneScale = scaled ? scale : 1.0f;
     const int targetWidth = scaled ? sceneWidth : width, targetHeight = scaled ? sceneHeight : height;
     if (r.frame.camera) r.RenderShadowMap();
     r.PlaceLabels();
+    r.PrepareUI(width, height);
     // A target keeps the last scene image until its storage is made again (a new size or kind of
     // target). The default framebuffer keeps nothing, but is only drawn to directly when
     // redrawChangedOnly is off, and then every frame is drawn whole anyway.
-    r.FindChanges(targetWidth, targetHeight, target != r.lastTarget);
+    r.FindChanges(targetWidth, targetHeight, target != r.lastTarget, kept);
     r.lastTarget = target;
-    if (target != Target::Kept) r.ReleaseKeptTarget();  // 4 bytes a pixel that the other targets do not need
-    // The kept path draws in the default framebuffer (with its depth buffer): the kept picture is copied
-    // in first, the changed part drawn over it and copied back out. While the camera or the light moves
-    // every pixel is drawn anyway: nothing is copied either way, and the first frame after it is drawn
-    // whole and kept again.
-    const bool direct = kept && r.changes.ViewChanged();
+    if (target != Target::Kept || keepsItself) r.ReleaseKeptTarget();  // 4 bytes a pixel that nothing else needs
+    // The kept copy: the kept picture is copied into the window's buffer first, the changed parts drawn
+    // over it (scene, then UI) and copied back out. While the camera or the light moves every pixel is
+    // drawn anyway: nothing is copied either way, and the first frame after it is drawn whole and kept
+    // again.
+    const bool copied = kept && !keepsItself;
+    const bool direct = copied && r.changes.ViewChanged();
     if (direct) r.changes.ForgetImage();
     const PixelRect all{0, 0, width, height};
-    if (kept && !direct && !r.redrawWhole) r.CopyKept(true, all);
+    if (copied && !direct && !r.redrawWhole) r.CopyKept(true, all);
     glBindFramebuffer(GL_FRAMEBUFFER, scaled ? r.scaledFbo : msaa ? r.sceneFbo : 0);
     glViewport(0, 0, targetWidth, targetHeight);
     r.RenderScene(width, height);
@@ -303,10 +308,10 @@ void Renderer::Render(Vec2 drawableSize) {
         r.StretchScene(sceneWidth, sceneHeight, width, height);
     else if (msaa)
         r.ResolveScene(width, height);
-    else if (kept && !direct)
-        for (const PixelRect& part : r.redrawParts) r.CopyKept(false, part);
     glViewport(0, 0, width, height);
-    r.RenderUI(width, height);
+    r.RenderUI(width, height, kept && !r.redrawWhole ? &r.redrawParts : nullptr);
+    if (copied && !direct)
+        for (const PixelRect& part : r.redrawParts) r.CopyKept(false, part);
     UIDrawQueue::Clear();
     r.fonts.EndFrame();
     if (Time::FrameCount() % 300 == 0) r.meshes.Collect();

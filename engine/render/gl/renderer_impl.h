@@ -109,6 +109,34 @@ struct Renderer::Impl {
 
     RenderStats stats;
 
+    // This frame's UI: consecutive quads that share a texture, a program and a clip rectangle are drawn
+    // as one run.
+    struct UiRun {
+        GLuint texture = 0;  // 0: any (no quad of the run reads a texture)
+        bool shaped = false;
+        bool clip = false;
+        int clipX = 0, clipY = 0, clipW = 0, clipH = 0;
+        GLsizei first = 0, count = 0;
+        PixelRect bounds;  // the pixels its quads can cover
+        bool Joins(const UiRun& next, bool mixPrograms) const {
+            return (texture == next.texture || !texture || !next.texture) && (mixPrograms || shaped == next.shaped) &&
+                   clip == next.clip &&
+                   (!clip || (clipX == next.clipX && clipY == next.clipY && clipW == next.clipW && clipH == next.clipH));
+        }
+        void Take(const UiRun& next) {
+            count += next.count;
+            if (!texture) texture = next.texture;
+            shaped = shaped || next.shaped;
+            bounds = bounds.Union(next.bounds);
+        }
+    };
+    std::vector<UiRun> uiRuns;
+    std::vector<gl::DynamicVertex> uiVertices;
+    std::vector<UiChanges::Item> uiItems;
+    // The UI is part of the kept picture (drawn over the scene in the window's buffer): where it differs
+    // from last frame's, that part is drawn again too.
+    UiChanges uiChanges;
+
     // What this frame draws, gathered from the world in creation order.
     struct Frame {
         Camera* camera = nullptr;
@@ -144,9 +172,10 @@ struct Renderer::Impl {
     void ReleaseKeptTarget();
     void RenderShadowMap();
     // Compares this frame's drawables with the last frame's and sets `redrawParts` and `covers`
-    // (engine/render/gl/redraw_region.cpp). `forgetImage`: the kept image is gone, draw it all. Without
+    // (engine/render/gl/redraw_region.cpp). `forgetImage`: the kept image is gone, draw it all.
+    // `uiInPicture`: the UI is drawn into the kept picture, so where it changed is drawn again too. Without
     // settings.redrawChangedOnly it only sets the whole target as the one part.
-    void FindChanges(int width, int height, bool forgetImage);
+    void FindChanges(int width, int height, bool forgetImage, bool uiInPicture);
     // Fills `placements` for this frame's labels.
     void PlaceLabels();
     // Whether a drawable of this frame lies in the part being drawn again.
@@ -180,7 +209,12 @@ struct Renderer::Impl {
     void DrawSprite(const SceneView& view, const SpriteRenderer& sprite);
     void DrawBillboardParticles(const SceneView& view);
     void DrawTrails(const SceneView& view);
-    void RenderUI(int width, int height);
+    // Builds this frame's UI quads and draw runs from the UI draw queue (`uiRuns`, `uiVertices`) and
+    // sums each quad up for the change tracking (`uiItems`).
+    void PrepareUI(int width, int height);
+    // Draws the prepared UI over the bound target: all of it, or only inside `parts` (the parts of the
+    // kept picture drawn again this frame).
+    void RenderUI(int width, int height, const std::vector<PixelRect>* parts);
     // Builds the shaped sprite program on first use; false (logged once) where it cannot be built.
     bool BuildShapedSprite();
 };

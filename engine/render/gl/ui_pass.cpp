@@ -2,6 +2,7 @@
 #include "engine/core/log.h"
 #include "engine/render/gl/renderer_impl.h"
 #include "engine/render/gl/shaders.h"
+#include "engine/render/scene_changes.h"
 #include "engine/render/ui_draw_queue.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -29,8 +30,11 @@ void Corners(Vec2 lo, Vec2 hi, Vec2 pivotLo, Vec2 pivotHi, float degrees, Vec3 o
 }
 }  // namespace
 
-void Renderer::Impl::RenderUI(int width, int height) {
+void Renderer::Impl::PrepareUI(int width, int height) {
     UIDrawList& list = UIDrawQueue::Get();
+    uiRuns.clear();
+    uiVertices.clear();
+    uiItems.clear();
     if (list.commands.empty()) return;
     // Every command's quad goes into one upload; consecutive commands that share a texture and a clip
     // rectangle then go out as one draw, in their order. Texts come from the UI atlas and plain
@@ -38,29 +42,11 @@ void Renderer::Impl::RenderUI(int width, int height) {
     // any run. A run with a fill or a rounded corner in it uses the UI's shaped program, which draws the
     // plain quads of the run exactly as the plain one does; the others keep the cheaper plain program.
     const bool uiShapedReady = BuildShapedSprite();
-    struct Run {
-        GLuint texture = 0;  // 0: any (no quad of the run reads a texture)
-        bool shaped = false;
-        bool clip = false;
-        int clipX = 0, clipY = 0, clipW = 0, clipH = 0;
-        GLsizei first = 0, count = 0;
-        bool Joins(const Run& next, bool mixPrograms) const {
-            return (texture == next.texture || !texture || !next.texture) && (mixPrograms || shaped == next.shaped) &&
-                   clip == next.clip &&
-                   (!clip || (clipX == next.clipX && clipY == next.clipY && clipW == next.clipW && clipH == next.clipH));
-        }
-        void Take(const Run& next) {
-            count += next.count;
-            if (!texture) texture = next.texture;
-            shaped = shaped || next.shaped;
-        }
-    };
-    std::vector<Run> runs;
-    std::vector<gl::DynamicVertex> vertices;
-    vertices.reserve(list.commands.size() * 6);
+    const PixelRect screen{0, 0, width, height};
+    uiVertices.reserve(list.commands.size() * 6);
     for (const UIDrawCommand& cmd : list.commands) {
         if (cmd.color.a <= 0) continue;
-        Run run;
+        UiRun run;
         run.clip = cmd.clipMax.x > cmd.clipMin.x && cmd.clipMax.y > cmd.clipMin.y;
         if (run.clip) {
             run.clipX = static_cast<int>(std::floor(cmd.clipMin.x)), run.clipY = static_cast<int>(std::floor(cmd.clipMin.y));
@@ -112,17 +98,37 @@ void Renderer::Impl::RenderUI(int width, int height) {
             Corners({x, y}, {x + w, y + h}, cmd.min, cmd.max, cmd.rotationDegrees, corners);
         }
         run.shaped = !shape.Plain();
-        run.first = static_cast<GLsizei>(vertices.size());
-        gl::AppendQuad(vertices, corners, cmd.color, uvMin, uvMax, shape);
-        run.count = static_cast<GLsizei>(vertices.size()) - run.first;
-        if (!runs.empty() && runs.back().Joins(run, uiShapedReady))
-            runs.back().Take(run);
+        run.first = static_cast<GLsizei>(uiVertices.size());
+        gl::AppendQuad(uiVertices, corners, cmd.color, uvMin, uvMax, shape);
+        run.count = static_cast<GLsizei>(uiVertices.size()) - run.first;
+
+        // What decides the quad's pixels, and the pixels it can cover (a pixel more each way for the
+        // edges' blending), for drawing again only where the UI changed.
+        float lx = corners[0].x, hx = lx, ly = corners[0].y, hy = ly;
+        for (const Vec3& c : corners)
+            lx = std::min(lx, c.x), hx = std::max(hx, c.x), ly = std::min(ly, c.y), hy = std::max(hy, c.y);
+        PixelRect touched{static_cast<int>(std::floor(lx)) - 1, static_cast<int>(std::floor(ly)) - 1,
+                          static_cast<int>(std::ceil(hx)) + 1, static_cast<int>(std::ceil(hy)) + 1};
+        if (run.clip) touched = touched.Intersection({run.clipX, run.clipY, run.clipX + run.clipW, run.clipY + run.clipH});
+        run.bounds = touched.Intersection(screen);
+        Signature sig;
+        for (GLsizei v = run.first; v < run.first + run.count; ++v)
+            sig.Add(&uiVertices[static_cast<size_t>(v)], sizeof(gl::DynamicVertex));
+        sig.Add(static_cast<uint64_t>(run.texture)).Add(run.shaped).Add(run.clip);
+        sig.Add(run.clipX).Add(run.clipY).Add(run.clipW).Add(run.clipH);
+        sig.Add(static_cast<int>(cmd.kind)).Add(cmd.sprite).Add(cmd.text).Add(cmd.font).Add(cmd.fontSize);
+        uiItems.push_back({sig.Value(), run.bounds});
+
+        if (!uiRuns.empty() && uiRuns.back().Joins(run, uiShapedReady))
+            uiRuns.back().Take(run);
         else
-            runs.push_back(run);
+            uiRuns.push_back(run);
         ++stats.uiCommands;
     }
-    if (runs.empty()) return;
+}
 
+void Renderer::Impl::RenderUI(int width, int height, const std::vector<PixelRect>* parts) {
+    if (uiRuns.empty() || (parts && parts->empty())) return;
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -131,18 +137,9 @@ void Renderer::Impl::RenderUI(int width, int height) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glActiveTexture(GL_TEXTURE0);
     const Mat4 projection = glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
-    const GLint first = dynamic->Append(vertices);
-    bool scissor = false;
+    const GLint first = dynamic->Append(uiVertices);
     std::optional<bool> shapedInUse;
-    for (const Run& run : runs) {
-        if (run.clip) glScissor(run.clipX, run.clipY, run.clipW, run.clipH);
-        if (run.clip != scissor) {
-            if (run.clip)
-                glEnable(GL_SCISSOR_TEST);
-            else
-                glDisable(GL_SCISSOR_TEST);
-            scissor = run.clip;
-        }
+    const auto draw = [&](const UiRun& run) {
         if (shapedInUse != run.shaped) {
             if (run.shaped) {
                 UseShapedSprite(projection);  // the plain program where the shaped one cannot be built
@@ -157,6 +154,30 @@ void Renderer::Impl::RenderUI(int width, int height) {
         dynamic->DrawRange(first + run.first, run.count);
         ++stats.drawCalls;
         ++stats.uiDrawCalls;
+    };
+    if (!parts) {
+        bool scissor = false;
+        for (const UiRun& run : uiRuns) {
+            if (run.clip) glScissor(run.clipX, run.clipY, run.clipW, run.clipH);
+            if (run.clip != scissor) {
+                if (run.clip)
+                    glEnable(GL_SCISSOR_TEST);
+                else
+                    glDisable(GL_SCISSOR_TEST);
+                scissor = run.clip;
+            }
+            draw(run);
+        }
+    } else {
+        // Only the parts of the kept picture drawn again this frame: each run that reaches one, cut to it.
+        glEnable(GL_SCISSOR_TEST);
+        for (const PixelRect& part : *parts)
+            for (const UiRun& run : uiRuns) {
+                const PixelRect cut = run.bounds.Intersection(part);
+                if (cut.Empty()) continue;
+                glScissor(cut.x0, cut.y0, cut.Width(), cut.Height());
+                draw(run);
+            }
     }
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);

@@ -5,6 +5,9 @@
 #include "engine/render/screenshot.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/testing/test_harness.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_factory.h"
 #include "engine/window/window.h"
 #include "tests/engine/render/render_scene.h"
 
@@ -140,6 +143,39 @@ TEST(Signature, DiffersWhenAnyValueDiffers) {
               Signature().Add(std::string_view("a")).Add(std::string_view("bc")).Value());
 }
 
+// Three UI items as a list and the rectangles a change of it reports, from a list drawn last frame.
+TEST(UiChanges, ReportsTheItemsThatDifferAndWhatLiesBetweenWhereItemsCameOrWent) {
+    using Item = UiChanges::Item;
+    const PixelRect ra{0, 0, 10, 10}, rb{20, 0, 30, 10}, rc{40, 0, 50, 10}, rd{60, 0, 70, 10};
+    const Item a{1, ra}, b{2, rb}, c{3, rc};
+    struct Case {
+        const char* what;
+        std::vector<Item> now;
+        Parts expected;
+    };
+    const std::vector<Case> cases = {
+        {"the same list", {a, b, c}, {}},
+        {"one item changes its look in place", {a, Item{9, rb}, c}, {rb, rb}},
+        {"one item moves", {a, b, Item{3, rd}}, {rd, rc}},
+        {"two items trade places", {b, a, c}, {rb, ra, ra, rb}},
+        {"an item is added at the end", {a, b, c, Item{4, rd}}, {rd}},
+        {"an item is added at the start", {Item{4, rd}, a, b, c}, {rd}},
+        {"the middle item goes", {a, c}, {rb}},
+        {"an item goes and one far from it changes", {Item{9, ra}, c}, {ra, ra, rb}},
+        {"everything goes", {}, {ra, rb, rc}},
+    };
+    for (const Case& test : cases) {
+        UiChanges changes;
+        EXPECT_EQ(changes.Compare({a, b, c}), (Parts{ra, rb, rc})) << "the first list is all new";
+        Parts got = changes.Compare(test.now);
+        Parts expected = test.expected;
+        const auto order = [](const PixelRect& l, const PixelRect& r) { return std::tie(l.x0, l.y0) < std::tie(r.x0, r.y0); };
+        std::sort(got.begin(), got.end(), order);
+        std::sort(expected.begin(), expected.end(), order);
+        EXPECT_EQ(got, expected) << test.what;
+    }
+}
+
 // A scripted scene run twice: drawing only what changed and drawing everything every frame. Each step
 // changes one thing before its frame; every frame must come out the same in both runs.
 struct Step {
@@ -161,6 +197,11 @@ struct Scene {
     Camera* camera = nullptr;
     Light* light = nullptr;
     SpriteRenderer* sprite = nullptr;
+    // Over the scene: a score that counts, a panel that slides over the boxes, a badge that goes.
+    GameObject* canvas = nullptr;
+    Text* score = nullptr;
+    GameObject* panel = nullptr;
+    GameObject* badge = nullptr;
 };
 
 std::vector<Step> Script(Scene& s) {
@@ -183,6 +224,17 @@ std::vector<Step> Script(Scene& s) {
              s.sprite->GetTransform().SetEulerAngles({0, 0, 30});
          }},
         {"a box is destroyed", [&] { GameObject::Destroy(s.boxA); }},
+        {"the score counts", [&] { s.score->text = "1,250"; }},
+        {"a half-clear panel slides over the boxes",
+         [&] {
+             UIFactory::Rect(s.panel)->anchoredPosition = {60, -40};
+         }},
+        {"a badge goes", [&] { GameObject::Destroy(s.badge); }},
+        {"a badge comes",
+         [&] {
+             UIFactory::Panel("Badge", &s.canvas->GetTransform(), UIPlacement::At({0.2f, 0.2f}, {80, 80}),
+                              Color::FromHex(0xE84A5F), 20);
+         }},
         {"a box is added",
          [&] {
              testscene::AddNumberedBox(s.mesh, s.material, {0.5f, kRest, 8}, "64");
@@ -216,7 +268,7 @@ struct ScriptRun {
     std::vector<float> shadowRedrawn;
 };
 
-ScriptRun RunScript(GraphicsApi api, int msaaSamples, bool redrawChangedOnly) {
+ScriptRun RunScript(GraphicsApi api, int msaaSamples, bool windowKeeps, bool redrawChangedOnly) {
     ScriptRun run;
     Screenshot::Reset();
     testing::Harness h;
@@ -226,6 +278,7 @@ ScriptRun RunScript(GraphicsApi api, int msaaSamples, bool redrawChangedOnly) {
     settings.msaaSamples = msaaSamples;
     settings.shadowMapSize = 512;
     settings.redrawChangedOnly = redrawChangedOnly;
+    settings.offscreenKeepsPicture = windowKeeps;
     std::string error;
     if (!Window::Install(h.GetEngine(), settings, &error)) return run;
     Scene s;
@@ -242,6 +295,11 @@ ScriptRun RunScript(GraphicsApi api, int msaaSamples, bool redrawChangedOnly) {
     spriteObject->GetTransform().SetPosition({-1.5f, 1.5f, 7});
     s.sprite = spriteObject->AddComponent<SpriteRenderer>();
     s.sprite->color = Color::FromHex(0xF2C14E);
+    s.canvas = UIFactory::Canvas("Canvas");
+    Transform* ui = &s.canvas->GetTransform();
+    s.score = UIFactory::Label("Score", ui, UIPlacement::At({0.5f, 0.9f}, {300, 60}), "1,200", 40)->GetComponent<Text>();
+    s.panel = UIFactory::Panel("Panel", ui, UIPlacement::At({0.5f, 0.5f}, {260, 180}), Color{0.1f, 0.2f, 0.3f, 0.5f}, 16);
+    s.badge = UIFactory::Panel("Badge", ui, UIPlacement::At({0.8f, 0.2f}, {80, 80}), Color::FromHex(0x4AE88F), 40);
     for (const Step& step : Script(s)) {
         step.change();
         Screenshot::RequestCapture();
@@ -254,15 +312,15 @@ ScriptRun RunScript(GraphicsApi api, int msaaSamples, bool redrawChangedOnly) {
     return run;
 }
 
-// The graphics API, and multisampling (the changed part drawn again in the multisampled target) or not (the
-// kept picture copied in and out of the window's buffer).
-class RedrawChangedOnly : public ::testing::TestWithParam<std::tuple<GraphicsApi, int>> {};
+// The graphics API; multisampling (the changed part drawn again in the multisampled target) or not; and
+// the kept picture in the window's own buffer or copied in and out of it.
+class RedrawChangedOnly : public ::testing::TestWithParam<std::tuple<GraphicsApi, int, bool>> {};
 
 TEST_P(RedrawChangedOnly, EveryFrameLooksAsWhenTheWholeSceneIsDrawn) {
-    const auto [api, msaa] = GetParam();
-    const ScriptRun whole = RunScript(api, msaa, false);
+    const auto [api, msaa, windowKeeps] = GetParam();
+    const ScriptRun whole = RunScript(api, msaa, windowKeeps, false);
     if (whole.frames.empty()) GTEST_SKIP() << "no offscreen rendering here";
-    const ScriptRun changed = RunScript(api, msaa, true);
+    const ScriptRun changed = RunScript(api, msaa, windowKeeps, true);
     Scene names;
     const std::vector<Step> steps = Script(names);
     ASSERT_EQ(changed.frames.size(), steps.size());
@@ -313,25 +371,41 @@ TEST_P(RedrawChangedOnly, EveryFrameLooksAsWhenTheWholeSceneIsDrawn) {
             EXPECT_EQ(changed.shadowRedrawn[i], 0.0f) << what;
         }
     }
-    if (msaa > 1) return;  // the multisampled target keeps what is drawn in it, also while the view moves
-    EXPECT_EQ(redrawn("nothing changes: the first picture to keep"), 1.0f);
+    // Kept in a copy, the frames while the view moves go straight to the screen, and the first still frame
+    // after them is drawn whole again to be kept. The window's own buffer and the multisampled target keep
+    // every frame.
+    const bool copy = msaa <= 1 && !windowKeeps;
+    EXPECT_EQ(redrawn("nothing changes: the first picture to keep"), copy ? 1.0f : 0.0f);
+    EXPECT_EQ(redrawn("nothing changes after the camera stops"), copy ? 1.0f : 0.0f);
+    if (msaa > 1) return;  // there the UI is drawn whole over the scene every frame
     EXPECT_GT(redrawn("a box moves across the board"), 0.0f);
     EXPECT_LT(redrawn("a box moves across the board"), 0.5f);
     EXPECT_LT(redrawn("a label's text changes"), 0.1f);
-    EXPECT_EQ(redrawn("nothing changes after the camera stops"), 1.0f);
     EXPECT_GT(redrawn("a box moves after the camera stopped"), 0.0f);
     EXPECT_LT(redrawn("a box moves after the camera stopped"), 0.5f);
+    // The UI is part of the kept picture: where it changes, that part is drawn again, scene and UI.
+    for (const char* ui : {"the score counts", "a badge goes", "a badge comes"}) {
+        EXPECT_GT(redrawn(ui), 0.0f) << ui;
+        EXPECT_LT(redrawn(ui), 0.1f) << ui;
+    }
+    EXPECT_GT(redrawn("a half-clear panel slides over the boxes"), 0.0f);
+    EXPECT_LT(redrawn("a half-clear panel slides over the boxes"), 0.3f);
 }
 
 // Named outside the macro: a comma in its arguments would split them.
-std::string TargetName(const ::testing::TestParamInfo<std::tuple<GraphicsApi, int>>& info) {
+std::string TargetName(const ::testing::TestParamInfo<std::tuple<GraphicsApi, int, bool>>& info) {
     return std::string(std::get<0>(info.param) == GraphicsApi::GLES30 ? "Gles30" : "DesktopGl33") +
-           (std::get<1>(info.param) > 1 ? "Multisampled" : "");
+           (std::get<1>(info.param) > 1 ? "Multisampled"
+            : std::get<2>(info.param)   ? "KeptInWindow"
+                                        : "KeptInCopy");
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, RedrawChangedOnly,
-                         ::testing::Values(std::make_tuple(GraphicsApi::DesktopGL33, 0), std::make_tuple(GraphicsApi::GLES30, 0),
-                                           std::make_tuple(GraphicsApi::DesktopGL33, 4)),
+                         ::testing::Values(std::make_tuple(GraphicsApi::DesktopGL33, 0, false),
+                                           std::make_tuple(GraphicsApi::GLES30, 0, false),
+                                           std::make_tuple(GraphicsApi::DesktopGL33, 0, true),
+                                           std::make_tuple(GraphicsApi::GLES30, 0, true),
+                                           std::make_tuple(GraphicsApi::DesktopGL33, 4, false)),
                          TargetName);
 
 }  // namespace
