@@ -3,7 +3,8 @@
 // holding its cube. Each frame is timed to the end of drawing (the GPU is waited for), so the figures are
 // whole frames as a device would show them. Counters: frame time median, 99th percentile and slowest (ms), the
 // frames over the 60 fps budget, CPU time of the whole process per frame (the software rasteriser's threads included)
-// and of the main thread alone (ms), and the mean share of the scene drawn again per frame. No display is needed. Run on two
+// and of the main thread alone (ms), the mean share of the scene drawn again per frame, and the share of frames drawn at a
+// lower resolution. No display is needed. Run on two
 // cores with `LP_NUM_THREADS=2 taskset -c 0,1 gameplay_render_bench`.
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
@@ -32,7 +33,9 @@ public:
     FrameFigures() : process0(CpuSeconds(CLOCK_PROCESS_CPUTIME_ID)), thread0(CpuSeconds(CLOCK_THREAD_CPUTIME_ID)) {}
     void Add(double milliseconds) {
         frames.push_back(milliseconds);
-        redrawn += engine::Window::LastRenderStats().sceneRedrawn;
+        const engine::RenderStats stats = engine::Window::LastRenderStats();
+        redrawn += stats.sceneRedrawn;
+        scaled += stats.sceneScale < 1.0f ? 1 : 0;
     }
     void Report(benchmark::State& state) {
         const double n = static_cast<double>(frames.size());
@@ -48,12 +51,15 @@ public:
         state.counters["max_ms"] = frames.back();
         // The mean share of the scene's pixels drawn again each frame (1: all of it every frame).
         state.counters["redrawn"] = redrawn / n;
+        // The share of frames whose scene was drawn at a lower resolution (adaptive resolution).
+        state.counters["scaled"] = scaled / n;
     }
 
 private:
     std::vector<double> frames;
     double process0, thread0;
     double redrawn = 0;
+    double scaled = 0;
 };
 
 using Clock = std::chrono::steady_clock;

@@ -89,7 +89,7 @@ void Renderer::Impl::FindChanges(int width, int height, bool forgetImage, bool u
     float floorY = std::numeric_limits<float>::max();
     for (MeshRenderer* m : frame.meshes) {
         if (!m->receiveShadows) continue;
-        for (const Vec3& p : WorldCorners(m->GetTransform().LocalToWorld(), m->GetMesh()->BoundsMin(), m->GetMesh()->BoundsMax()))
+        for (const Vec3& p : WorldCorners(ModelOf(m), m->GetMesh()->BoundsMin(), m->GetMesh()->BoundsMax()))
             floorY = std::min(floorY, p.y);
     }
     Vec3 toLight{0, -1, 0};
@@ -98,7 +98,7 @@ void Renderer::Impl::FindChanges(int width, int height, bool forgetImage, bool u
     const float shadowReach = 2.0f * shadowTexelWorld;
 
     for (MeshRenderer* m : frame.meshes) {
-        const Mat4 model = m->GetTransform().LocalToWorld();
+        const Mat4& model = ModelOf(m);
         const Mesh& mesh = *m->GetMesh();
         const Material& material = *m->SharedMaterial();
         const std::array<Vec3, 8> corners = WorldCorners(model, mesh.BoundsMin(), mesh.BoundsMax());
@@ -125,7 +125,7 @@ void Renderer::Impl::FindChanges(int width, int height, bool forgetImage, bool u
     }
 
     for (TextLabel3D* label : frame.labels) {
-        const Mat4 model = label->GetTransform().LocalToWorld();
+        const Mat4& model = ModelOf(label);
         PixelRect touched;
         if (const LabelPlacement* place = PlacementOf(label)) {
             const float r = place->outline;

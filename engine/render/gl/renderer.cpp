@@ -18,6 +18,7 @@
 #include "engine/render/ui_draw_queue.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace engine {
@@ -125,6 +126,24 @@ void Renderer::Impl::Gather() {
             if (!tr->Points().empty()) frame.trails.push_back(tr);
         }
     }
+    std::unordered_map<const void*, Mat4> models;
+    models.reserve(frame.meshes.size() + frame.labels.size());
+    const auto settle = [&](const void* who, const Mat4& now) {
+        const auto it = drawnModels.find(who);
+        bool near = it != drawnModels.end();
+        for (int c = 0; near && c < 4; ++c)
+            for (int r = 0; near && r < 4; ++r) near = std::abs(it->second[c][r] - now[c][r]) <= kModelTolerance;
+        models.emplace(who, near ? it->second : now);
+    };
+    for (MeshRenderer* m : frame.meshes) settle(m, m->GetTransform().LocalToWorld());
+    for (TextLabel3D* t : frame.labels) settle(t, t->GetTransform().LocalToWorld());
+    drawnModels = std::move(models);
+}
+
+const Mat4& Renderer::Impl::ModelOf(const void* drawable) const {
+    static const Mat4 kIdentity{1.0f};
+    const auto it = drawnModels.find(drawable);
+    return it != drawnModels.end() ? it->second : kIdentity;
 }
 
 namespace {

@@ -148,6 +148,14 @@ struct Renderer::Impl {
         std::vector<TrailRenderer*> trails;
     } frame;
 
+    // Where each mesh and world label of this frame is drawn (Gather). A resting cube's physics nudges it
+    // by a few hundred-thousandths of a unit from frame to frame, far below a pixel: a drawable is drawn
+    // where it was drawn last until its transform has moved on by more than kModelTolerance in any
+    // element, so a still board stays still for the change tracking and slow motion still shows.
+    static constexpr float kModelTolerance = 1e-3f;
+    std::unordered_map<const void*, Mat4> drawnModels;
+    const Mat4& ModelOf(const void* drawable) const;
+
     // What every 3D step needs of the camera.
     struct SceneView {
         Mat4 viewProj{1.0f};

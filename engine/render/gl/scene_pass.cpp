@@ -124,7 +124,7 @@ void Renderer::Impl::RenderShadowMap() {
     for (MeshRenderer* m : frame.meshes) {
         if (m->SharedMaterial()->Kind() != ShaderKind::Lit || m->SharedMaterial()->IsTransparent()) continue;
         if (!m->castShadows && !m->receiveShadows) continue;
-        ExpandBounds(lightView, m->GetTransform().LocalToWorld(), *m->GetMesh(), lo, hi);
+        ExpandBounds(lightView, ModelOf(m), *m->GetMesh(), lo, hi);
         anyCaster = anyCaster || m->castShadows;
     }
     if (!anyCaster) return;
@@ -147,7 +147,7 @@ void Renderer::Impl::RenderShadowMap() {
     for (MeshRenderer* m : frame.meshes) {
         if (!m->castShadows || m->SharedMaterial()->Kind() != ShaderKind::Lit || m->SharedMaterial()->IsTransparent()) continue;
         const Mesh& mesh = *m->GetMesh();
-        const Mat4 model = m->GetTransform().LocalToWorld();
+        const Mat4& model = ModelOf(m);
         const Vec3 a = mesh.BoundsMin(), b = mesh.BoundsMax();
         Vec3 corners[8];
         for (int i = 0; i < 8; ++i)
@@ -322,7 +322,7 @@ std::vector<MeshRenderer*> Renderer::Impl::DrawOpaqueMeshes(const SceneView& vie
             blended.push_back(m);
             continue;
         }
-        const Mat4 model = m->GetTransform().LocalToWorld();
+        const Mat4& model = ModelOf(m);
         const Mesh& mesh = *m->GetMesh();
         const Vec3 centre = Vec3(model * Vec4((mesh.BoundsMin() + mesh.BoundsMax()) * 0.5f, 1.0f));
         const Vec3 scale = m->GetTransform().LossyScale();
@@ -341,7 +341,7 @@ std::vector<MeshRenderer*> Renderer::Impl::DrawOpaqueMeshes(const SceneView& vie
             currentProgram = p;
             SetMaterial(*p, *current, textures);
         }
-        DrawMesh(*p, meshes, m->GetMesh(), m->GetTransform().LocalToWorld());
+        DrawMesh(*p, meshes, m->GetMesh(), ModelOf(m));
         ++stats.drawCalls;
         ++stats.meshes;
     }
@@ -478,7 +478,7 @@ void Renderer::Impl::DrawLabels(const SceneView& view, LabelLayer layer) {
         if (!placed) continue;
         const LabelPlacement& place = *placed;
         const float x0 = place.x0, y0 = place.y0, w = place.w, h = place.h;
-        const Mat4 m = label->GetTransform().LocalToWorld();
+        const Mat4& m = ModelOf(label);
         // The label's plane holds its origin; its front is read by a viewer on the side its +z points away from.
         if (!onTop && glm::dot(view.cameraPos - Vec3(m[3]), Vec3(m[2])) > 0) continue;
         std::vector<gl::DynamicVertex>& batch = batches[place.texture];
@@ -532,7 +532,7 @@ void Renderer::Impl::DrawBlended(const SceneView& view, const std::vector<MeshRe
             gl::Program* p = MeshProgram(*b.mesh->SharedMaterial(), b.mesh->receiveShadows);
             if (!p) continue;
             SetMaterial(*p, *b.mesh->SharedMaterial(), textures);
-            DrawMesh(*p, meshes, b.mesh->GetMesh(), b.mesh->GetTransform().LocalToWorld());
+            DrawMesh(*p, meshes, b.mesh->GetMesh(), ModelOf(b.mesh));
             ++stats.meshes;
         } else {
             DrawSprite(view, *b.sprite);

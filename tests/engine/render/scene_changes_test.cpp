@@ -259,6 +259,10 @@ std::vector<Step> Script(Scene& s) {
          [&] {
              s.boxB->GetTransform().SetPosition({-2, kRest, 4});
          }},
+        {"a resting box shakes by a hair",
+         [&] {
+             s.boxB->GetTransform().SetPosition({-2.00002f, kRest + 0.00001f, 4});
+         }},
     };
 }
 
@@ -367,7 +371,7 @@ TEST_P(RedrawChangedOnly, EveryFrameLooksAsWhenTheWholeSceneIsDrawn) {
             EXPECT_GT(changed.shadowRedrawn[i], 0.0f) << what;
             EXPECT_LT(changed.shadowRedrawn[i], 0.25f) << what;
             EXPECT_EQ(whole.shadowRedrawn[i], 1.0f) << what;
-        } else if (what.starts_with("nothing changes")) {
+        } else if (what.starts_with("nothing changes") || what == "a resting box shakes by a hair") {
             EXPECT_EQ(changed.shadowRedrawn[i], 0.0f) << what;
         }
     }
@@ -383,6 +387,9 @@ TEST_P(RedrawChangedOnly, EveryFrameLooksAsWhenTheWholeSceneIsDrawn) {
     EXPECT_LT(redrawn("a label's text changes"), 0.1f);
     EXPECT_GT(redrawn("a box moves after the camera stopped"), 0.0f);
     EXPECT_LT(redrawn("a box moves after the camera stopped"), 0.5f);
+    // A resting body's physics shakes it far below a pixel: it is drawn where it was, and nothing is drawn
+    // again for it.
+    EXPECT_EQ(redrawn("a resting box shakes by a hair"), 0.0f);
     // The UI is part of the kept picture: where it changes, that part is drawn again, scene and UI.
     for (const char* ui : {"the score counts", "a badge goes", "a badge comes"}) {
         EXPECT_GT(redrawn(ui), 0.0f) << ui;
@@ -390,6 +397,33 @@ TEST_P(RedrawChangedOnly, EveryFrameLooksAsWhenTheWholeSceneIsDrawn) {
     }
     EXPECT_GT(redrawn("a half-clear panel slides over the boxes"), 0.0f);
     EXPECT_LT(redrawn("a half-clear panel slides over the boxes"), 0.3f);
+}
+
+// A box that creeps on by less than a drawing's tolerance each frame is drawn again now and then, each
+// time it has gone that far from where it was drawn: slow motion still shows.
+TEST(RedrawChangedOnlyCreep, ABoxCreepingOnIsDrawnAgainEachTimeItHasGoneFarEnough) {
+    testing::Harness h;
+    WindowSettings settings;
+    settings.surface = WindowSurface::Offscreen;
+    settings.shadowMapSize = 512;
+    std::string error;
+    if (!Window::Install(h.GetEngine(), settings, &error)) GTEST_SKIP() << "no offscreen rendering here";
+    testscene::AddCamera();
+    testscene::AddLight();
+    testscene::AddBoard();
+    GameObject* box = testscene::AddNumberedBox(Mesh::Box({1, 1, 1}, 0.12f, 2),
+                                                Material::Create(ShaderKind::Lit, testscene::kBoxColor), {0, kRest, 4}, "2");
+    h.Frames(3);
+    int drawnAgain = 0;
+    constexpr int kFrames = 12;
+    for (int i = 1; i <= kFrames; ++i) {
+        box->GetTransform().SetPosition({0.0003f * static_cast<float>(i), kRest, 4});
+        h.Frame();
+        drawnAgain += Window::LastRenderStats().sceneRedrawn > 0 ? 1 : 0;
+    }
+    // 3.6 thousandths of a unit in all, a thousandth at a time.
+    EXPECT_GE(drawnAgain, 2);
+    EXPECT_LE(drawnAgain, 4);
 }
 
 // Named outside the macro: a comma in its arguments would split them.
