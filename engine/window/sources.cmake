@@ -5,5 +5,5 @@ twofold_engine_library(window
     ${CMAKE_CURRENT_LIST_DIR}/window.cpp
     ${CMAKE_CURRENT_LIST_DIR}/window_module.cpp
   PUBLIC twofold_engine_core
-  PRIVATE twofold_engine_render twofold_engine_input SDL2::SDL2 OpenGL::OpenGL
+  PRIVATE twofold_engine_render twofold_engine_input SDL2::SDL2 OpenGL::OpenGL OpenGL::EGL
 )

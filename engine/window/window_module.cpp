@@ -5,9 +5,22 @@
 #include "engine/input/pointer_input.h"
 #include "engine/render/gl/gl.h"
 
+#include <EGL/egl.h>
+
 namespace engine::window {
 namespace {
 WindowModule* current = nullptr;
+
+// Asks the window system to keep the window's buffer from one frame to the next; true when it will.
+// Only an EGL surface can be asked (GLX has no such request).
+bool AskToKeepPicture() {
+    const EGLDisplay display = eglGetCurrentDisplay();
+    const EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+    if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE) return false;
+    if (!eglSurfaceAttrib(display, surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED)) return false;
+    EGLint behaviour = 0;
+    return eglQuerySurface(display, surface, EGL_SWAP_BEHAVIOR, &behaviour) && behaviour == EGL_BUFFER_PRESERVED;
+}
 }  // namespace
 
 WindowModule* WindowModule::Current() { return current; }
@@ -21,6 +34,9 @@ bool WindowModule::Open(const WindowSettings& s, std::string& error) {
     // A mouse is a mouse and a finger a finger: no synthesized duplicates either way.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // On X11 the GL context comes through EGL, as on a phone, where the window's buffer can be asked to
+    // keep its pixels between frames (see AskToKeepPicture); without EGL it falls back to GLX below.
+    if (!offscreen && settings.redrawChangedOnly) SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = fmt::format("no display: SDL video failed to start ({})", SDL_GetError());
         return false;
@@ -48,6 +64,13 @@ bool WindowModule::Open(const WindowSettings& s, std::string& error) {
     if (settings.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
     window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
                               settings.height, flags);
+    if (!window && SDL_GetHintBoolean(SDL_HINT_VIDEO_X11_FORCE_EGL, SDL_FALSE)) {
+        Log::Info("No EGL window ({}); trying GLX", SDL_GetError());
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
+        SDL_GL_UnloadLibrary();
+        window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
+                                  settings.height, flags);
+    }
     if (!window) {
         error = fmt::format("cannot open a {}x{} window with OpenGL ({}; video driver '{}')", settings.width, settings.height,
                             SDL_GetError(), SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none");
@@ -71,8 +94,9 @@ bool WindowModule::Open(const WindowSettings& s, std::string& error) {
     rs.shadowMapSize = settings.shadowMapSize;
     rs.minSceneScale = settings.minSceneScale;
     rs.redrawChangedOnly = settings.redrawChangedOnly;
-    // An offscreen window is an EGL pbuffer, a single buffer on which a swap has no effect.
-    rs.windowKeepsPicture = offscreen && settings.offscreenKeepsPicture;
+    // An offscreen window is an EGL pbuffer, a single buffer on which a swap has no effect; a window on
+    // screen keeps its pixels only when the window system says it will.
+    rs.windowKeepsPicture = offscreen ? settings.offscreenKeepsPicture : settings.redrawChangedOnly && AskToKeepPicture();
     std::string why;
     renderer = Renderer::Create(rs, &why);
     if (!renderer) {
@@ -95,9 +119,10 @@ bool WindowModule::Open(const WindowSettings& s, std::string& error) {
     }
     PointerInput::SetScreenSize(DrawableSize());
     current = this;
-    Log::Info("Window {}x{} ({} pixels {}x{}), {} on '{}'", settings.width, settings.height,
+    Log::Info("Window {}x{} ({} pixels {}x{}), {} on '{}'; {}", settings.width, settings.height,
               offscreen ? "offscreen" : "on screen", static_cast<int>(DrawableSize().x), static_cast<int>(DrawableSize().y),
-              description, SDL_GetCurrentVideoDriver());
+              description, SDL_GetCurrentVideoDriver(),
+              rs.windowKeepsPicture ? "its buffer keeps each frame" : "its buffer does not keep frames");
     return true;
 }
 
