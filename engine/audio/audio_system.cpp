@@ -51,6 +51,11 @@ struct AudioSystem::Impl {
             undecodable.insert(clip.Id());
             return nullptr;
         }
+        // The mixer converts into a buffer sized for the worst case of its converter (many times the
+        // sound itself for a mono clip at half the device's rate, 5.6 MB for the music) and keeps all of
+        // it; only the converted sound is needed.
+        if (chunk->allocated && chunk->alen > 0)
+            if (void* fitted = SDL_realloc(chunk->abuf, chunk->alen)) chunk->abuf = static_cast<Uint8*>(fitted);
         chunks[clip.Id()] = chunk;
         return chunk;
     }
