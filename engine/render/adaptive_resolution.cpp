@@ -1,11 +1,15 @@
 #include "engine/render/adaptive_resolution.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
+int AdaptiveResolution::Level(float s) { return std::clamp(static_cast<int>(std::lround(s * 20.0f)), 0, kLevels - 1); }
+
 float AdaptiveResolution::Next(double busySeconds) {
     if (minScale >= 1.0f || budget <= 0) return scale;
+    ++frames;
     smoothed = smoothed <= 0 ? busySeconds : smoothed * 0.9 + busySeconds * 0.1;
     if (busySeconds > budget) ++lateFrames;
     slowest = std::max(slowest, busySeconds);
@@ -14,8 +18,14 @@ float AdaptiveResolution::Next(double busySeconds) {
     if (lateFrames >= 2 || smoothed > budget * 0.95) {
         next = std::max(minScale, scale - 0.1f);
         calmWindows = 0;
+        if (next != scale) {
+            const int level = Level(scale);
+            waitFrames[level] = waitFrames[level] ? std::min(waitFrames[level] * 2, kLongestWaitFrames) : kFirstWaitFrames;
+            waitUntil[level] = frames + waitFrames[level];
+        }
     } else if (slowest < budget * 0.6) {
-        if (++calmWindows >= kCalmWindowsToRise) next = std::min(1.0f, scale + 0.05f);
+        const float up = std::min(1.0f, scale + 0.05f);
+        if (++calmWindows >= kCalmWindowsToRise && frames >= waitUntil[Level(up)]) next = up;
     } else {
         calmWindows = 0;
     }

@@ -14,13 +14,23 @@ public:
     // Frames are judged in windows of 20: a step of 0.1 down after a late window (two or more frames over
     // the budget, or a moving average over about ten frames above 95% of it: a player sees each late
     // frame, not the average), 0.05 up after three calm windows in a row (no frame above 60% of the
-    // budget), so that a scale that only just fits is not left and taken again every second.
+    // budget), so that a scale that only just fits is not left and taken again every second. Calm
+    // windows say little about the frames that draw the whole scene (a camera punch), which come a few
+    // seconds apart: a scale that was left for running late is not taken again for a while, 5 s the first
+    // time and twice as long each time after, up to a minute.
     float Next(double busySeconds);
     float Scale() const { return scale; }
 
 private:
     static constexpr int kWindowFrames = 20;
     static constexpr int kCalmWindowsToRise = 3;
+    static constexpr int kFirstWaitFrames = 300;
+    static constexpr int kLongestWaitFrames = 3600;
+    static constexpr int kLevels = 21;  // scales in steps of 0.05, 0 to 1
+    static int Level(float s);
+    long long frames = 0;
+    long long waitUntil[kLevels] = {};  // the frame from which each scale may be taken again
+    int waitFrames[kLevels] = {};       // how long the last wait at each scale was
     float minScale;
     double budget;
     float scale = 1;

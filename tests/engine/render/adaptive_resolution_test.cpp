@@ -57,7 +57,25 @@ TEST(AdaptiveResolution, ItClimbsBackOnlyAfterThreeCalmWindowsInARow) {
     Frames(r, kBudget * 0.3, 40);
     Frames(r, kBudget * 0.7, 20);
     EXPECT_FLOAT_EQ(Frames(r, kBudget * 0.3, 40), 0.95f);
+    // Full resolution was left for running late at frame 20: it is not taken again before frame 320.
+    EXPECT_FLOAT_EQ(Frames(r, kBudget * 0.3, 20), 0.95f);
+    EXPECT_FLOAT_EQ(Frames(r, kBudget * 0.3, 100), 0.95f);
     EXPECT_FLOAT_EQ(Frames(r, kBudget * 0.3, 20), 1.0f);
+}
+
+// Calm stretches come between the frames that draw everything: a scale that ran late is tried again
+// after 5 s, then after 10 s, so a scale that does not fit costs fewer late frames each time.
+TEST(AdaptiveResolution, AScaleLeftForRunningLateWaitsTwiceAsLongEachTimeBeforeItIsTakenAgain) {
+    AdaptiveResolution r(0.6f, kBudget);
+    ASSERT_FLOAT_EQ(Frames(r, kBudget * 2, 20), 0.9f);      // frame 20
+    EXPECT_FLOAT_EQ(Frames(r, kBudget * 0.3, 280), 0.95f);  // frame 300: 0.95 never ran late
+    EXPECT_FLOAT_EQ(Frames(r, kBudget * 0.3, 20), 1.0f);    // frame 320: 300 frames on
+    ASSERT_FLOAT_EQ(Frames(r, kBudget * 2, 20), 0.9f);      // frame 340
+    EXPECT_FLOAT_EQ(Frames(r, kBudget * 0.3, 580), 0.95f);  // frame 920
+    EXPECT_FLOAT_EQ(Frames(r, kBudget * 0.3, 20), 1.0f);    // frame 940: 600 frames on
+    // A lower scale that never ran late is taken as soon as the frames are calm.
+    ASSERT_FLOAT_EQ(Frames(r, kBudget * 2, 40), 0.8f);
+    EXPECT_FLOAT_EQ(Frames(r, kBudget * 0.3, 60), 0.85f);
 }
 
 TEST(AdaptiveResolution, AMinimumOfOneKeepsFullResolutionHoweverLate) {
