@@ -135,10 +135,16 @@ void Renderer::Impl::RenderShadowMap() {
     constexpr float kDepthStep = 4.0f;
     const float nearZ = std::floor((lo.z - margin) / kDepthStep) * kDepthStep;
     const float farZ = std::ceil((hi.z + margin) / kDepthStep) * kDepthStep;
+    // The sides likewise, in smaller steps: a cube that flies off the board's edge or a door that slides
+    // up moves the map's sides only at each step, not every frame.
+    constexpr float kSideStep = 1.0f;
+    const auto down = [](float v) { return std::floor(v / kSideStep) * kSideStep; };
+    const auto upTo = [](float v) { return std::ceil(v / kSideStep) * kSideStep; };
     // Left-handed light space: depth is +z.
-    const Mat4 projection = glm::orthoLH_NO(lo.x - margin, hi.x + margin, lo.y - margin, hi.y + margin, nearZ, farZ);
+    const float left = down(lo.x - margin), right = upTo(hi.x + margin), bottom = down(lo.y - margin), top = upTo(hi.y + margin);
+    const Mat4 projection = glm::orthoLH_NO(left, right, bottom, top, nearZ, farZ);
     lightViewProj = projection * lightView;
-    shadowTexelWorld = std::max(hi.x - lo.x, hi.y - lo.y) / static_cast<float>(std::max(1, settings.shadowMapSize));
+    shadowTexelWorld = std::max(right - left, top - bottom) / static_cast<float>(std::max(1, settings.shadowMapSize));
 
     // The map is drawn again only where a caster, its mesh or the light's view changed: a settled board
     // keeps last frame's map, and the launcher's cube redraws its own corner of it.

@@ -426,6 +426,31 @@ TEST(RedrawChangedOnlyCreep, ABoxCreepingOnIsDrawnAgainEachTimeItHasGoneFarEnoug
     EXPECT_LE(drawnAgain, 4);
 }
 
+// The shadow map's sides are fitted to what casts and receives shadows in whole steps: a box edging off
+// the board's side moves them only at a step, so the map and the picture are drawn again only around it.
+TEST(RedrawChangedOnlyShadowFit, ABoxEdgingOffTheBoardKeepsTheShadowMapsProjection) {
+    testing::Harness h;
+    WindowSettings settings;
+    settings.surface = WindowSurface::Offscreen;
+    settings.shadowMapSize = 512;
+    std::string error;
+    if (!Window::Install(h.GetEngine(), settings, &error)) GTEST_SKIP() << "no offscreen rendering here";
+    testscene::AddCamera();
+    testscene::AddLight();
+    testscene::AddBoard();
+    // Well past the board's right side (x 2.75), so it alone reaches that far in the light's view.
+    GameObject* box = testscene::AddNumberedBox(Mesh::Box({1, 1, 1}, 0.12f, 2),
+                                                Material::Create(ShaderKind::Lit, testscene::kBoxColor), {6.0f, kRest, 4}, "2");
+    h.Frames(3);
+    for (const float x : {6.04f, 6.08f}) {
+        box->GetTransform().SetPosition({x, kRest, 4});
+        h.Frame();
+        EXPECT_GT(Window::LastRenderStats().shadowMapRedrawn, 0.0f) << x;
+        EXPECT_LT(Window::LastRenderStats().shadowMapRedrawn, 0.25f) << x;
+        EXPECT_LT(Window::LastRenderStats().sceneRedrawn, 0.5f) << x;
+    }
+}
+
 // Named outside the macro: a comma in its arguments would split them.
 std::string TargetName(const ::testing::TestParamInfo<std::tuple<GraphicsApi, int, bool>>& info) {
     return std::string(std::get<0>(info.param) == GraphicsApi::GLES30 ? "Gles30" : "DesktopGl33") +
