@@ -399,21 +399,29 @@ TEST_P(RedrawChangedOnly, EveryFrameLooksAsWhenTheWholeSceneIsDrawn) {
     EXPECT_LT(redrawn("a half-clear panel slides over the boxes"), 0.3f);
 }
 
-// A box that creeps on by less than a drawing's tolerance each frame is drawn again now and then, each
-// time it has gone that far from where it was drawn: slow motion still shows.
-TEST(RedrawChangedOnlyCreep, ABoxCreepingOnIsDrawnAgainEachTimeItHasGoneFarEnough) {
-    testing::Harness h;
+// The camera, the light, the board and one numbered box at `at`, drawn offscreen for a few frames; null
+// where there is no offscreen rendering.
+GameObject* OneBoxOnTheBoard(testing::Harness& h, Vec3 at) {
     WindowSettings settings;
     settings.surface = WindowSurface::Offscreen;
     settings.shadowMapSize = 512;
     std::string error;
-    if (!Window::Install(h.GetEngine(), settings, &error)) GTEST_SKIP() << "no offscreen rendering here";
+    if (!Window::Install(h.GetEngine(), settings, &error)) return nullptr;
     testscene::AddCamera();
     testscene::AddLight();
     testscene::AddBoard();
     GameObject* box = testscene::AddNumberedBox(Mesh::Box({1, 1, 1}, 0.12f, 2),
-                                                Material::Create(ShaderKind::Lit, testscene::kBoxColor), {0, kRest, 4}, "2");
+                                                Material::Create(ShaderKind::Lit, testscene::kBoxColor), at, "2");
     h.Frames(3);
+    return box;
+}
+
+// A box that creeps on by less than a drawing's tolerance each frame is drawn again now and then, each
+// time it has gone that far from where it was drawn: slow motion still shows.
+TEST(RedrawChangedOnlyCreep, ABoxCreepingOnIsDrawnAgainEachTimeItHasGoneFarEnough) {
+    testing::Harness h;
+    GameObject* box = OneBoxOnTheBoard(h, {0, kRest, 4});
+    if (!box) GTEST_SKIP() << "no offscreen rendering here";
     int drawnAgain = 0;
     constexpr int kFrames = 12;
     for (int i = 1; i <= kFrames; ++i) {
@@ -430,18 +438,9 @@ TEST(RedrawChangedOnlyCreep, ABoxCreepingOnIsDrawnAgainEachTimeItHasGoneFarEnoug
 // the board's side moves them only at a step, so the map and the picture are drawn again only around it.
 TEST(RedrawChangedOnlyShadowFit, ABoxEdgingOffTheBoardKeepsTheShadowMapsProjection) {
     testing::Harness h;
-    WindowSettings settings;
-    settings.surface = WindowSurface::Offscreen;
-    settings.shadowMapSize = 512;
-    std::string error;
-    if (!Window::Install(h.GetEngine(), settings, &error)) GTEST_SKIP() << "no offscreen rendering here";
-    testscene::AddCamera();
-    testscene::AddLight();
-    testscene::AddBoard();
     // Well past the board's right side (x 2.75), so it alone reaches that far in the light's view.
-    GameObject* box = testscene::AddNumberedBox(Mesh::Box({1, 1, 1}, 0.12f, 2),
-                                                Material::Create(ShaderKind::Lit, testscene::kBoxColor), {6.0f, kRest, 4}, "2");
-    h.Frames(3);
+    GameObject* box = OneBoxOnTheBoard(h, {6.0f, kRest, 4});
+    if (!box) GTEST_SKIP() << "no offscreen rendering here";
     for (const float x : {6.04f, 6.08f}) {
         box->GetTransform().SetPosition({x, kRest, 4});
         h.Frame();
