@@ -22,23 +22,11 @@
 namespace engine {
 namespace {
 
-std::array<Vec3, 8> WorldCorners(const Mat4& model, const Vec3& lo, const Vec3& hi) {
-    std::array<Vec3, 8> out;
-    for (int i = 0; i < 8; ++i)
-        out[static_cast<size_t>(i)] =
-            Vec3(model * Vec4((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z, 1.0f));
-    return out;
-}
-
 // The box of points widened by `by` on every side.
 std::array<Vec3, 8> Widened(const std::array<Vec3, 8>& points, float by) {
     Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
     for (const Vec3& p : points) lo = glm::min(lo, p), hi = glm::max(hi, p);
-    return WorldCorners(Mat4(1.0f), lo - Vec3(by), hi + Vec3(by));
-}
-
-bool CastsIntoMap(const MeshRenderer& m) {
-    return m.castShadows && m.SharedMaterial()->Kind() == ShaderKind::Lit && !m.SharedMaterial()->IsTransparent();
+    return BoxCorners(Mat4(1.0f), lo - Vec3(by), hi + Vec3(by));
 }
 
 }  // namespace
@@ -89,7 +77,7 @@ void Renderer::Impl::FindChanges(int width, int height, bool forgetImage, bool u
     float floorY = std::numeric_limits<float>::max();
     for (MeshRenderer* m : frame.meshes) {
         if (!m->receiveShadows) continue;
-        for (const Vec3& p : WorldCorners(ModelOf(m), m->GetMesh()->BoundsMin(), m->GetMesh()->BoundsMax()))
+        for (const Vec3& p : BoxCorners(ModelOf(m), m->GetMesh()->BoundsMin(), m->GetMesh()->BoundsMax()))
             floorY = std::min(floorY, p.y);
     }
     Vec3 toLight{0, -1, 0};
@@ -101,7 +89,7 @@ void Renderer::Impl::FindChanges(int width, int height, bool forgetImage, bool u
         const Mat4& model = ModelOf(m);
         const Mesh& mesh = *m->GetMesh();
         const Material& material = *m->SharedMaterial();
-        const std::array<Vec3, 8> corners = WorldCorners(model, mesh.BoundsMin(), mesh.BoundsMax());
+        const std::array<Vec3, 8> corners = BoxCorners(model, mesh.BoundsMin(), mesh.BoundsMax());
         PixelRect touched = cover(m, corners.data(), 8);
         if (lightViewProj != Mat4(1.0f) && CastsIntoMap(*m)) {
             if (toLight.y > -0.05f) {
@@ -129,8 +117,8 @@ void Renderer::Impl::FindChanges(int width, int height, bool forgetImage, bool u
         PixelRect touched;
         if (const LabelPlacement* place = PlacementOf(label)) {
             const float r = place->outline;
-            const std::array<Vec3, 8> corners = WorldCorners(model, Vec3(place->x0 - r, place->y0 - r, 0),
-                                                             Vec3(place->x0 + place->w + r, place->y0 + place->h + r, 0));
+            const std::array<Vec3, 8> corners = BoxCorners(model, Vec3(place->x0 - r, place->y0 - r, 0),
+                                                           Vec3(place->x0 + place->w + r, place->y0 + place->h + r, 0));
             touched = cover(label, corners.data(), 8);
         }
         Signature sig;
@@ -171,14 +159,14 @@ void Renderer::Impl::FindChanges(int width, int height, bool forgetImage, bool u
             lo = glm::min(lo, p.position - Vec3(reach));
             hi = glm::max(hi, p.position + Vec3(reach));
         }
-        const std::array<Vec3, 8> corners = WorldCorners(Mat4(1.0f), lo, hi);
+        const std::array<Vec3, 8> corners = BoxCorners(Mat4(1.0f), lo, hi);
         changes.Add(ps, now.Value(), cover(ps, corners.data(), 8));
     }
     for (TrailRenderer* trail : frame.trails) {
         const float reach = std::max(trail->startWidth, trail->endWidth);
         Vec3 lo = trail->GetTransform().Position(), hi = lo;
         for (const TrailPoint& p : trail->Points()) lo = glm::min(lo, p.position), hi = glm::max(hi, p.position);
-        const std::array<Vec3, 8> corners = WorldCorners(Mat4(1.0f), lo - Vec3(reach), hi + Vec3(reach));
+        const std::array<Vec3, 8> corners = BoxCorners(Mat4(1.0f), lo - Vec3(reach), hi + Vec3(reach));
         changes.Add(trail, now.Value(), cover(trail, corners.data(), 8));
     }
 

@@ -23,6 +23,11 @@ class SpriteRenderer;
 class TextLabel3D;
 class TrailRenderer;
 
+// The 8 corners of the box [lo, hi] placed by `model`.
+std::array<Vec3, 8> BoxCorners(const Mat4& model, const Vec3& lo, const Vec3& hi);
+// Whether a mesh is drawn into the shadow map (opaque and lit, casting shadows).
+bool CastsIntoMap(const MeshRenderer& m);
+
 struct Renderer::Impl {
     RendererSettings settings;
     gl::Program depth, sky, sprite;

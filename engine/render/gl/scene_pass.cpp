@@ -54,10 +54,8 @@ LightParams ParamsOf(const Light* light) {
 }
 
 void ExpandBounds(const Mat4& toSpace, const Mat4& model, const Mesh& mesh, Vec3& lo, Vec3& hi) {
-    const Vec3 a = mesh.BoundsMin(), b = mesh.BoundsMax();
-    for (int i = 0; i < 8; ++i) {
-        const Vec3 corner{(i & 1) ? b.x : a.x, (i & 2) ? b.y : a.y, (i & 4) ? b.z : a.z};
-        const Vec3 p = Vec3(toSpace * model * Vec4(corner, 1.0f));
+    for (const Vec3& corner : BoxCorners(model, mesh.BoundsMin(), mesh.BoundsMax())) {
+        const Vec3 p = Vec3(toSpace * Vec4(corner, 1.0f));
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
     }
@@ -113,6 +111,18 @@ void DrawMesh(gl::Program& p, gl::MeshCache& meshes, const std::shared_ptr<Mesh>
 }
 }  // namespace
 
+std::array<Vec3, 8> BoxCorners(const Mat4& model, const Vec3& lo, const Vec3& hi) {
+    std::array<Vec3, 8> out;
+    for (int i = 0; i < 8; ++i)
+        out[static_cast<size_t>(i)] =
+            Vec3(model * Vec4((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z, 1.0f));
+    return out;
+}
+
+bool CastsIntoMap(const MeshRenderer& m) {
+    return m.castShadows && m.SharedMaterial()->Kind() == ShaderKind::Lit && !m.SharedMaterial()->IsTransparent();
+}
+
 void Renderer::Impl::RenderShadowMap() {
     const LightParams light = ParamsOf(frame.light);
     lightViewProj = Mat4(1.0f);
@@ -151,15 +161,13 @@ void Renderer::Impl::RenderShadowMap() {
     const int size = settings.shadowMapSize;
     std::vector<ShadowCaster> casters;
     for (MeshRenderer* m : frame.meshes) {
-        if (!m->castShadows || m->SharedMaterial()->Kind() != ShaderKind::Lit || m->SharedMaterial()->IsTransparent()) continue;
+        if (!CastsIntoMap(*m)) continue;
         const Mesh& mesh = *m->GetMesh();
         const Mat4& model = ModelOf(m);
-        const Vec3 a = mesh.BoundsMin(), b = mesh.BoundsMax();
-        Vec3 corners[8];
-        for (int i = 0; i < 8; ++i)
-            corners[i] = Vec3(model * Vec4((i & 1) ? b.x : a.x, (i & 2) ? b.y : a.y, (i & 4) ? b.z : a.z, 1.0f));
+        const std::array<Vec3, 8> corners = BoxCorners(model, mesh.BoundsMin(), mesh.BoundsMax());
         // One texel of margin each way covers the rasteriser's rounding at the rectangle's edges.
-        casters.push_back({m, &mesh, mesh.Version(), model, PixelRect::Covering(lightViewProj, corners, 8, size, size, 1)});
+        casters.push_back(
+            {m, &mesh, mesh.Version(), model, PixelRect::Covering(lightViewProj, corners.data(), 8, size, size, 1)});
     }
     const PixelRect region = ShadowMapChanges(casters);
     shadowMapCasters = std::move(casters);
