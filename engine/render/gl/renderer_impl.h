@@ -120,13 +120,12 @@ struct Renderer::Impl {
         GLuint texture = 0;  // 0: any (no quad of the run reads a texture)
         bool shaped = false;
         bool clip = false;
-        int clipX = 0, clipY = 0, clipW = 0, clipH = 0;
+        PixelRect clipRect;  // with `clip`
         GLsizei first = 0, count = 0;
         PixelRect bounds;  // the pixels its quads can cover
         bool Joins(const UiRun& next, bool mixPrograms) const {
             return (texture == next.texture || !texture || !next.texture) && (mixPrograms || shaped == next.shaped) &&
-                   clip == next.clip &&
-                   (!clip || (clipX == next.clipX && clipY == next.clipY && clipW == next.clipW && clipH == next.clipH));
+                   clip == next.clip && (!clip || clipRect == next.clipRect);
         }
         void Take(const UiRun& next) {
             count += next.count;
@@ -223,7 +222,7 @@ struct Renderer::Impl {
     void DrawBillboardParticles(const SceneView& view);
     void DrawTrails(const SceneView& view);
     // Builds this frame's UI quads and draw runs from the UI draw queue (`uiRuns`, `uiVertices`) and
-    // sums each quad up for the change tracking (`uiItems`).
+    // sums each quad up for the change tracking (`uiItems`, with settings.redrawChangedOnly).
     void PrepareUI(int width, int height);
     // Draws the prepared UI over the bound target: all of it, or only inside `parts` (the parts of the
     // kept picture drawn again this frame).

@@ -48,11 +48,9 @@ void Renderer::Impl::PrepareUI(int width, int height) {
         if (cmd.color.a <= 0) continue;
         UiRun run;
         run.clip = cmd.clipMax.x > cmd.clipMin.x && cmd.clipMax.y > cmd.clipMin.y;
-        if (run.clip) {
-            run.clipX = static_cast<int>(std::floor(cmd.clipMin.x)), run.clipY = static_cast<int>(std::floor(cmd.clipMin.y));
-            run.clipW = static_cast<int>(std::ceil(cmd.clipMax.x)) - run.clipX;
-            run.clipH = static_cast<int>(std::ceil(cmd.clipMax.y)) - run.clipY;
-        }
+        if (run.clip)
+            run.clipRect = {static_cast<int>(std::floor(cmd.clipMin.x)), static_cast<int>(std::floor(cmd.clipMin.y)),
+                            static_cast<int>(std::ceil(cmd.clipMax.x)), static_cast<int>(std::ceil(cmd.clipMax.y))};
         Vec3 corners[4];
         gl::QuadShape shape;
         Vec2 uvMin{0, 0}, uvMax{1, 1};
@@ -102,22 +100,24 @@ void Renderer::Impl::PrepareUI(int width, int height) {
         gl::AppendQuad(uiVertices, corners, cmd.color, uvMin, uvMax, shape);
         run.count = static_cast<GLsizei>(uiVertices.size()) - run.first;
 
-        // What decides the quad's pixels, and the pixels it can cover (a pixel more each way for the
-        // edges' blending), for drawing again only where the UI changed.
+        // The pixels the quad can cover (a pixel more each way for the edges' blending) and, for drawing
+        // again only where the UI changed, what decides them.
         float lx = corners[0].x, hx = lx, ly = corners[0].y, hy = ly;
         for (const Vec3& c : corners)
             lx = std::min(lx, c.x), hx = std::max(hx, c.x), ly = std::min(ly, c.y), hy = std::max(hy, c.y);
         PixelRect touched{static_cast<int>(std::floor(lx)) - 1, static_cast<int>(std::floor(ly)) - 1,
                           static_cast<int>(std::ceil(hx)) + 1, static_cast<int>(std::ceil(hy)) + 1};
-        if (run.clip) touched = touched.Intersection({run.clipX, run.clipY, run.clipX + run.clipW, run.clipY + run.clipH});
+        if (run.clip) touched = touched.Intersection(run.clipRect);
         run.bounds = touched.Intersection(screen);
-        Signature sig;
-        for (GLsizei v = run.first; v < run.first + run.count; ++v)
-            sig.Add(&uiVertices[static_cast<size_t>(v)], sizeof(gl::DynamicVertex));
-        sig.Add(static_cast<uint64_t>(run.texture)).Add(run.shaped).Add(run.clip);
-        sig.Add(run.clipX).Add(run.clipY).Add(run.clipW).Add(run.clipH);
-        sig.Add(static_cast<int>(cmd.kind)).Add(cmd.sprite).Add(cmd.text).Add(cmd.font).Add(cmd.fontSize);
-        uiItems.push_back({sig.Value(), run.bounds});
+        if (settings.redrawChangedOnly) {
+            Signature sig;
+            for (GLsizei v = run.first; v < run.first + run.count; ++v)
+                sig.Add(&uiVertices[static_cast<size_t>(v)], sizeof(gl::DynamicVertex));
+            sig.Add(static_cast<uint64_t>(run.texture)).Add(run.shaped).Add(run.clip);
+            sig.Add(run.clipRect.x0).Add(run.clipRect.y0).Add(run.clipRect.x1).Add(run.clipRect.y1);
+            sig.Add(static_cast<int>(cmd.kind)).Add(cmd.sprite).Add(cmd.text).Add(cmd.font).Add(cmd.fontSize);
+            uiItems.push_back({sig.Value(), run.bounds});
+        }
 
         if (!uiRuns.empty() && uiRuns.back().Joins(run, uiShapedReady))
             uiRuns.back().Take(run);
@@ -158,7 +158,7 @@ void Renderer::Impl::RenderUI(int width, int height, const std::vector<PixelRect
     if (!parts) {
         bool scissor = false;
         for (const UiRun& run : uiRuns) {
-            if (run.clip) glScissor(run.clipX, run.clipY, run.clipW, run.clipH);
+            if (run.clip) glScissor(run.clipRect.x0, run.clipRect.y0, run.clipRect.Width(), run.clipRect.Height());
             if (run.clip != scissor) {
                 if (run.clip)
                     glEnable(GL_SCISSOR_TEST);
