@@ -8,7 +8,7 @@ namespace engine {
 int AdaptiveResolution::Level(float s) { return std::clamp(static_cast<int>(std::lround(s * 20.0f)), 0, kLevels - 1); }
 
 float AdaptiveResolution::Next(double busySeconds) {
-    if (minScale >= 1.0f || budget <= 0) return scale;
+    if (minScale >= maxScale || budget <= 0) return scale;
     ++frames;
     smoothed = smoothed <= 0 ? busySeconds : smoothed * 0.9 + busySeconds * 0.1;
     if (busySeconds > budget) ++lateFrames;
@@ -24,7 +24,7 @@ float AdaptiveResolution::Next(double busySeconds) {
             waitUntil[level] = frames + waitFrames[level];
         }
     } else if (slowest < budget * 0.6) {
-        const float up = std::min(1.0f, scale + 0.05f);
+        const float up = std::min(maxScale, scale + 0.05f);
         if (++calmWindows >= kCalmWindowsToRise && frames >= waitUntil[Level(up)]) next = up;
     } else {
         calmWindows = 0;

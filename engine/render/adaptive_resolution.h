@@ -2,13 +2,19 @@
 // Steers the resolution of the 3D scene by how long frames take: a slow device drops the scene's
 // resolution (never the UI's) while frames run late and raises it back when there is room, so it stays
 // smooth. Pure logic, no GL; the renderer feeds it each frame's busy time.
+#include <algorithm>
+
 namespace engine {
 
 class AdaptiveResolution {
 public:
     // `minScale`: the lowest share of each side (1: always full resolution); `budgetSeconds`: the time
     // a frame may take (1/60 s for 60 fps).
-    AdaptiveResolution(float minScale, double budgetSeconds) : minScale(minScale), budget(budgetSeconds) {}
+    AdaptiveResolution(float minScale, double budgetSeconds) : AdaptiveResolution(minScale, 1.0f, budgetSeconds) {}
+    // `maxScale`: the highest share of each side, and the first one (a scene always drawn at a lower
+    // resolution when both are equal).
+    AdaptiveResolution(float minScale, float maxScale, double budgetSeconds)
+        : minScale(std::min(minScale, maxScale)), maxScale(maxScale), budget(budgetSeconds), scale(maxScale) {}
 
     // Takes how long the frame just drawn kept the game busy and returns the scale for the next frames.
     // Frames are judged in windows of 20: a step of 0.1 down after a late window (two or more frames over
@@ -32,8 +38,9 @@ private:
     long long waitUntil[kLevels] = {};  // the frame from which each scale may be taken again
     int waitFrames[kLevels] = {};       // how long the last wait at each scale was
     float minScale;
+    float maxScale;
     double budget;
-    float scale = 1;
+    float scale;
     double smoothed = 0;
     int framesInWindow = 0;
     int lateFrames = 0;   // in this window

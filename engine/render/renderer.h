@@ -15,8 +15,11 @@ struct RendererSettings {
     int shadowMapSize = 2048;  // texels per side
     // Adaptive 3D resolution: when frames take longer than `frameBudgetSeconds`, the scene (never the
     // UI) is drawn at a lower resolution, down to this share of each side, and scaled up; with room to
-    // spare it climbs back to full. 1: always full resolution.
+    // spare it climbs back to `maxSceneScale`. 1: always full resolution.
     float minSceneScale = 1.0f;
+    // The highest share of each side the scene is drawn at, and the first (below 1: a lower resolution
+    // from the start, and always when the lowest share is the same).
+    float maxSceneScale = 1.0f;
     float frameBudgetSeconds = 1.0f / 60.0f;
     // Keep the last frame's scene image and draw again only the part where something changed (the same
     // pixels as drawing it all). False: every frame draws the whole scene.

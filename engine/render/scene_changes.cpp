@@ -128,7 +128,22 @@ const std::vector<PixelRect>& SceneChanges::End() {
         parts[bestA] = parts[bestA].Union(parts[bestB]);
         parts.erase(parts.begin() + static_cast<ptrdiff_t>(bestB));
     }
+    JoinOverlapping(parts);  // a joined pair can reach over a third part
     return parts;
+}
+
+void JoinOverlapping(std::vector<PixelRect>& rects) {
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (size_t a = 0; a < rects.size() && !joined; ++a)
+            for (size_t b = a + 1; b < rects.size(); ++b)
+                if (rects[a].Intersects(rects[b])) {
+                    rects[a] = rects[a].Union(rects[b]);
+                    rects.erase(rects.begin() + static_cast<ptrdiff_t>(b));
+                    joined = true;
+                    break;
+                }
+    }
 }
 
 const std::vector<PixelRect>& UiChanges::Compare(std::vector<Item> items) {

@@ -40,6 +40,10 @@ struct PixelRect {
     static PixelRect Covering(const Mat4& viewProj, const Vec3* points, int count, int width, int height, int margin = 2);
 };
 
+// Replaces rectangles that overlap by the one around them until none overlap: what is drawn once per
+// rectangle (blended UI) is then drawn once per pixel.
+void JoinOverlapping(std::vector<PixelRect>& rects);
+
 // Builds a 64-bit signature from the values that decide a drawable's pixels. Equal values give equal
 // signatures; a change in any of them changes it.
 class Signature {

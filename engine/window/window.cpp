@@ -55,6 +55,7 @@ void ReadWindowSettings(const nlohmann::json& asset, WindowSettings& settings) {
     ReadKey(asset, "shadowMapSize", settings.shadowMapSize);
     ReadKey(asset, "vsync", settings.vsync);
     ReadKey(asset, "minSceneScale", settings.minSceneScale);
+    ReadKey(asset, "maxSceneScale", settings.maxSceneScale);
     ReadKey(asset, "redrawChangedOnly", settings.redrawChangedOnly);
 }
 

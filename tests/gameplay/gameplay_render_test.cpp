@@ -171,12 +171,13 @@ INSTANTIATE_TEST_SUITE_P(Cubes, LooksLikeReference, ::testing::Values(5, 40));
 // A run of the built-in player drawn as the game draws it (only what changed) gives the same pictures as
 // the same run drawn whole every frame: flying and merging cubes, their shadows, particles, trails and
 // counting labels leave nothing behind.
-std::vector<engine::Image> PlayedFrames(bool redrawChangedOnly, const std::vector<int>& captureAt) {
+std::vector<engine::Image> PlayedFrames(bool redrawChangedOnly, float sceneScale, const std::vector<int>& captureAt) {
     std::vector<engine::Image> shots;
     SceneHarness s;
     s.Load(11);
     engine::WindowSettings settings = gameplay_test::GameWindowSettings();
-    settings.minSceneScale = 1;  // the adaptive resolution follows the machine's speed: not reproducible
+    // The adaptive resolution follows the machine's speed, which is not reproducible: one scale throughout.
+    settings.minSceneScale = settings.maxSceneScale = sceneScale;
     settings.redrawChangedOnly = redrawChangedOnly;
     if (!gameplay_test::DrawOffscreen(s.h, settings)) return shots;
     engine::GameObject::Create("Autoplayer")->AddComponent<Autoplayer>();
@@ -199,11 +200,15 @@ std::vector<engine::Image> PlayedFrames(bool redrawChangedOnly, const std::vecto
     return shots;
 }
 
-TEST(RedrawChangedOnlyInPlay, TheBuiltInPlayersRunLooksAsWhenEveryFrameIsDrawnWhole) {
+// At full resolution, and at a lower one where only the changed parts are stretched over the window.
+class RedrawChangedOnlyInPlay : public ::testing::TestWithParam<float> {};
+
+TEST_P(RedrawChangedOnlyInPlay, TheBuiltInPlayersRunLooksAsWhenEveryFrameIsDrawnWhole) {
+    const float scale = GetParam();
     const std::vector<int> at = {90, 200, 330, 450};
-    const std::vector<engine::Image> whole = PlayedFrames(false, at);
+    const std::vector<engine::Image> whole = PlayedFrames(false, scale, at);
     if (whole.empty()) GTEST_SKIP() << "no offscreen rendering here";
-    const std::vector<engine::Image> changed = PlayedFrames(true, at);
+    const std::vector<engine::Image> changed = PlayedFrames(true, scale, at);
     ASSERT_EQ(changed.size(), whole.size());
     for (size_t i = 0; i < at.size(); ++i) {
         ASSERT_FALSE(whole[i].Empty());
@@ -211,9 +216,15 @@ TEST(RedrawChangedOnlyInPlay, TheBuiltInPlayersRunLooksAsWhenEveryFrameIsDrawnWh
         int largest = 0;
         for (size_t p = 0; p < whole[i].rgba.size(); ++p)
             if (p % 4 != 3) largest = std::max(largest, std::abs(int{whole[i].rgba[p]} - int{changed[i].rgba[p]}));
-        EXPECT_LE(largest, 1) << "frame " << at[i];
+        // At a lower resolution a texel spans more pixels: a blended edge may come out a few levels apart.
+        EXPECT_LE(largest, scale < 1 ? 3 : 1) << "frame " << at[i];
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Scales, RedrawChangedOnlyInPlay, ::testing::Values(1.0f, 0.6f),
+                         [](const ::testing::TestParamInfo<float>& info) {
+                             return info.param < 1 ? std::string("LowerResolution") : std::string("FullResolution");
+                         });
 
 // The HUD over a crowded board (stage, target, coins, score, boosters, pause) draws its texts and plain
 // panels from one atlas and its rounded panels without a texture: only its icons start draws of their

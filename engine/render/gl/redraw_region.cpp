@@ -37,7 +37,7 @@ bool Renderer::Impl::Redraws(const void* drawable) const {
     return it == covers.end() || it->second.Intersects(redraw);
 }
 
-void Renderer::Impl::FindChanges(int width, int height, bool forgetImage, bool uiInPicture) {
+void Renderer::Impl::FindChanges(int width, int height, bool forgetImage, bool uiInPicture, int windowWidth, int windowHeight) {
     covers.clear();
     const PixelRect all{0, 0, width, height};
     if (!settings.redrawChangedOnly) {
@@ -171,8 +171,16 @@ void Renderer::Impl::FindChanges(int width, int height, bool forgetImage, bool u
     }
 
     // The UI is compared every frame, so that its last list is at hand when it joins the kept picture.
+    // A scene drawn at a lower resolution: the target's texels under the UI's change, rounded outwards.
+    const auto toTarget = [&](const PixelRect& r) {
+        if (windowWidth == width && windowHeight == height) return r;
+        const auto down = [](int v, int to, int from) { return static_cast<int>(int64_t{v} * to / from); };
+        const auto up = [](int v, int to, int from) { return static_cast<int>((int64_t{v} * to + from - 1) / from); };
+        return PixelRect{down(r.x0, width, windowWidth), down(r.y0, height, windowHeight), up(r.x1, width, windowWidth),
+                         up(r.y1, height, windowHeight)};
+    };
     for (const PixelRect& r : uiChanges.Compare(std::move(uiItems)))
-        if (uiInPicture) changes.AddChanged(r);
+        if (uiInPicture) changes.AddChanged(toTarget(r).Intersection(all));
 
     redrawParts = changes.End();
     redrawWhole = changes.Whole() || (redrawParts.size() == 1 && redrawParts.front() == all);

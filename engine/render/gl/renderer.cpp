@@ -20,13 +20,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 
 namespace engine {
 
 std::unique_ptr<Renderer> Renderer::Create(const RendererSettings& settings, std::string* error) {
     auto impl = std::make_unique<Impl>();
     impl->settings = settings;
-    impl->resolution = AdaptiveResolution(settings.minSceneScale, settings.frameBudgetSeconds);
+    impl->resolution =
+        AdaptiveResolution(settings.minSceneScale, std::clamp(settings.maxSceneScale, 0.1f, 1.0f), settings.frameBudgetSeconds);
     std::string why;
     if (!impl->Init(why)) {
         Log::Error("Renderer: {}", why);
@@ -281,6 +283,38 @@ void Renderer::Impl::StretchScene(int fromWidth, int fromHeight, int width, int 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void Renderer::Impl::StretchParts(int fromWidth, int fromHeight, int width, int height) {
+    stretchedParts.clear();
+    // The whole stretch maps window pixel x onto texel x * fromWidth / width: a multiple of `step` pixels
+    // falls on a multiple of `fromStep` texels.
+    const int gx = std::gcd(width, fromWidth), gy = std::gcd(height, fromHeight);
+    const int stepX = width / gx, fromStepX = fromWidth / gx;
+    const int stepY = height / gy, fromStepY = fromHeight / gy;
+    // Past this, a small change would be stretched over a wide band of the window.
+    constexpr int kLongestStep = 64;
+    if (stepX > kLongestStep || stepY > kLongestStep) {
+        StretchScene(fromWidth, fromHeight, width, height);
+        stretchedParts.push_back({0, 0, width, height});
+        return;
+    }
+    for (const PixelRect& part : redrawParts) {
+        // The filter blends each pixel from the two texels around it: the pixels next to a changed texel
+        // change too, so the part is widened by a texel before it is rounded out to the steps.
+        const int x0 = std::max(0, part.x0 - 1) / fromStepX, y0 = std::max(0, part.y0 - 1) / fromStepY;
+        const int x1 = (std::min(fromWidth, part.x1 + 1) + fromStepX - 1) / fromStepX;
+        const int y1 = (std::min(fromHeight, part.y1 + 1) + fromStepY - 1) / fromStepY;
+        stretchedParts.push_back({x0 * stepX, y0 * stepY, x1 * stepX, y1 * stepY});
+    }
+    // Parts that overlap once widened become one: the UI over them is drawn once per part.
+    JoinOverlapping(stretchedParts);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scaledFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    for (const PixelRect& p : stretchedParts)
+        glBlitFramebuffer(p.x0 / stepX * fromStepX, p.y0 / stepY * fromStepY, p.x1 / stepX * fromStepX, p.y1 / stepY * fromStepY,
+                          p.x0, p.y0, p.x1, p.y1, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 void Renderer::Render(Vec2 drawableSize) {
     Impl& r = *impl;
     r.WaitForPreviousFrame();
@@ -298,6 +332,9 @@ void Renderer::Render(Vec2 drawableSize) {
     // window's own buffer where it keeps its pixels, else in a copy.
     const bool keepsItself = r.settings.windowKeepsPicture;
     const bool kept = !scaled && !msaa && r.settings.redrawChangedOnly && (keepsItself || r.EnsureKeptTarget(width, height));
+    // At a lower resolution, a window's buffer that keeps its pixels holds the last frame stretched, UI
+    // and all: only the parts drawn again are stretched over it.
+    const bool scaledKept = scaled && r.settings.redrawChangedOnly && keepsItself;
     using Target = Impl::SceneTarget;
     const Target target = scaled ? Target::Scaled : msaa ? Target::Multisampled : kept ? Target::Kept : Target::Default;
     r.stats.sceneScale = scaled ? scale : 1.0f;
@@ -308,7 +345,7 @@ void Renderer::Render(Vec2 drawableSize) {
     // A target keeps the last scene image until its storage is made again (a new size or kind of
     // target). The default framebuffer keeps nothing, but is only drawn to directly when
     // redrawChangedOnly is off, and then every frame is drawn whole anyway.
-    r.FindChanges(targetWidth, targetHeight, target != r.lastTarget, kept);
+    r.FindChanges(targetWidth, targetHeight, target != r.lastTarget, kept || scaledKept, width, height);
     r.lastTarget = target;
     if (target != Target::Kept || keepsItself) r.ReleaseKeptTarget();  // 4 bytes a pixel that nothing else needs
     // The kept copy: the kept picture is copied into the window's buffer first, the changed parts drawn
@@ -323,12 +360,19 @@ void Renderer::Render(Vec2 drawableSize) {
     glBindFramebuffer(GL_FRAMEBUFFER, scaled ? r.scaledFbo : msaa ? r.sceneFbo : 0);
     glViewport(0, 0, targetWidth, targetHeight);
     r.RenderScene(width, height);
-    if (scaled)
+    const std::vector<PixelRect>* uiParts = nullptr;  // null: the UI is drawn whole
+    if (scaledKept && !r.redrawWhole) {
+        r.StretchParts(sceneWidth, sceneHeight, width, height);
+        uiParts = &r.stretchedParts;
+    } else if (scaled) {
         r.StretchScene(sceneWidth, sceneHeight, width, height);
-    else if (msaa)
+    } else if (msaa) {
         r.ResolveScene(width, height);
+    } else if (kept && !r.redrawWhole) {
+        uiParts = &r.redrawParts;
+    }
     glViewport(0, 0, width, height);
-    r.RenderUI(width, height, kept && !r.redrawWhole ? &r.redrawParts : nullptr);
+    r.RenderUI(width, height, uiParts);
     if (copied && !direct)
         for (const PixelRect& part : r.redrawParts) r.CopyKept(false, part);
     UIDrawQueue::Clear();

@@ -61,8 +61,11 @@ struct Renderer::Impl {
 
     // Adaptive resolution: below full scale the scene is drawn into this target, then stretched over
     // the default framebuffer (without multisampling: it only comes into play when frames run late).
+    // Where the window's buffer keeps its pixels, only the parts drawn again are stretched, and the UI
+    // drawn over them: `stretchedParts`, in the window's pixels.
     GLuint scaledFbo = 0, scaledColor = 0, scaledDepth = 0;
     int scaledWidth = 0, scaledHeight = 0;
+    std::vector<PixelRect> stretchedParts;
     AdaptiveResolution resolution{1.0f, 0.0};
     // Without multisampling or a lower resolution, a copy of the last scene picture (the default
     // framebuffer's contents do not survive a swap): the next frame draws again only what changed
@@ -177,6 +180,11 @@ struct Renderer::Impl {
     void WaitForPreviousFrame();
     bool EnsureScaledTarget(int width, int height);
     void StretchScene(int fromWidth, int fromHeight, int width, int height);
+    // Stretches only the parts of the scaled target drawn again this frame (`redrawParts`) over the
+    // window's buffer, each widened to where the stretch maps whole pixels onto whole texels so that it
+    // gives the same pixels as the whole stretch; sets `stretchedParts`. Where the sizes share no such
+    // pixels often enough, the whole scene is stretched.
+    void StretchParts(int fromWidth, int fromHeight, int width, int height);
     void ResolveScene(int width, int height);
     bool EnsureKeptTarget(int width, int height);
     // Copies a part of the kept picture to the default framebuffer (`toScreen`) or back.
@@ -186,8 +194,9 @@ struct Renderer::Impl {
     // Compares this frame's drawables with the last frame's and sets `redrawParts` and `covers`
     // (engine/render/gl/redraw_region.cpp). `forgetImage`: the kept image is gone, draw it all.
     // `uiInPicture`: the UI is drawn into the kept picture, so where it changed is drawn again too. Without
-    // settings.redrawChangedOnly it only sets the whole target as the one part.
-    void FindChanges(int width, int height, bool forgetImage, bool uiInPicture);
+    // settings.redrawChangedOnly it only sets the whole target as the one part. The UI's changes are in
+    // the window's pixels (`windowWidth` x `windowHeight`), the parts in the target's.
+    void FindChanges(int width, int height, bool forgetImage, bool uiInPicture, int windowWidth, int windowHeight);
     // Fills `placements` for this frame's labels.
     void PlaceLabels();
     // Whether a drawable of this frame lies in the part being drawn again.

@@ -1,5 +1,5 @@
 // The adaptive 3D resolution steps down while frames run late, back up when there is room, and never
-// leaves [minimum, 1].
+// leaves [minimum, maximum].
 #include "engine/render/adaptive_resolution.h"
 
 #include <gtest/gtest.h>
@@ -81,4 +81,21 @@ TEST(AdaptiveResolution, AScaleLeftForRunningLateWaitsTwiceAsLongEachTimeBeforeI
 TEST(AdaptiveResolution, AMinimumOfOneKeepsFullResolutionHoweverLate) {
     AdaptiveResolution r(1.0f, kBudget);
     EXPECT_FLOAT_EQ(Frames(r, kBudget * 5, 600), 1.0f);
+}
+
+// A highest scale below 1 is where the scene starts and the ceiling it climbs back to; with the lowest
+// equal to it, the scene is drawn at that resolution however fast or slow the frames are.
+TEST(AdaptiveResolution, AHighestScaleIsTheStartAndTheCeiling) {
+    struct Case {
+        float lowest, highest;
+        double seconds;
+        float expected;
+    };
+    for (const Case& c :
+         {Case{0.6f, 0.8f, kBudget * 0.3, 0.8f}, Case{0.6f, 0.8f, kBudget * 2, 0.6f}, Case{0.7f, 0.7f, kBudget * 0.3, 0.7f},
+          Case{0.7f, 0.7f, kBudget * 5, 0.7f}, Case{0.9f, 0.7f, kBudget * 5, 0.7f}}) {
+        AdaptiveResolution r(c.lowest, c.highest, kBudget);
+        EXPECT_FLOAT_EQ(r.Scale(), c.highest) << c.lowest << " " << c.highest;
+        EXPECT_FLOAT_EQ(Frames(r, c.seconds, 2000), c.expected) << c.lowest << " " << c.highest << " " << c.seconds;
+    }
 }

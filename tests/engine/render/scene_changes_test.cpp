@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <glm/gtc/matrix_transform.hpp>
@@ -132,6 +133,28 @@ TEST(PixelRect, CoversTheProjectionWidenedAndKeptOnTheTarget) {
     EXPECT_TRUE(PixelRect::Covering(viewProj, outside, 2, 100, 100, 2).Empty());
     const Vec3 behind[2] = {{0, 0, 1}, {0, 0, -1}};  // its projection is unbounded
     EXPECT_EQ(PixelRect::Covering(viewProj, behind, 2, 100, 100, 2), (PixelRect{0, 0, 100, 100}));
+}
+
+// Rectangles that overlap become the one around them, and joining repeats: a joined pair may reach a
+// third. Rectangles that only touch stay apart.
+TEST(PixelRect, OverlappingRectanglesAreJoinedUntilNoneOverlap) {
+    struct Case {
+        const char* what;
+        Parts rects, joined;
+    };
+    const std::vector<Case> cases = {
+        {"none", {}, {}},
+        {"apart", {{0, 0, 10, 10}, {20, 0, 30, 10}}, {{0, 0, 10, 10}, {20, 0, 30, 10}}},
+        {"touching", {{0, 0, 10, 10}, {10, 0, 20, 10}}, {{0, 0, 10, 10}, {10, 0, 20, 10}}},
+        {"overlapping", {{0, 0, 10, 10}, {5, 5, 15, 15}}, {{0, 0, 15, 15}}},
+        {"a joined pair reaches a third", {{0, 0, 10, 10}, {30, 0, 40, 10}, {8, 0, 32, 2}}, {{0, 0, 40, 10}}},
+        {"one inside another", {{0, 0, 50, 50}, {10, 10, 20, 20}, {60, 60, 70, 70}}, {{0, 0, 50, 50}, {60, 60, 70, 70}}},
+    };
+    for (const Case& c : cases) {
+        Parts rects = c.rects;
+        JoinOverlapping(rects);
+        EXPECT_EQ(rects, c.joined) << c.what;
+    }
 }
 
 TEST(Signature, DiffersWhenAnyValueDiffers) {
@@ -272,7 +295,7 @@ struct ScriptRun {
     std::vector<float> shadowRedrawn;
 };
 
-ScriptRun RunScript(GraphicsApi api, int msaaSamples, bool windowKeeps, bool redrawChangedOnly) {
+ScriptRun RunScript(GraphicsApi api, int msaaSamples, bool windowKeeps, float sceneScale, bool redrawChangedOnly) {
     ScriptRun run;
     Screenshot::Reset();
     testing::Harness h;
@@ -283,6 +306,7 @@ ScriptRun RunScript(GraphicsApi api, int msaaSamples, bool windowKeeps, bool red
     settings.shadowMapSize = 512;
     settings.redrawChangedOnly = redrawChangedOnly;
     settings.offscreenKeepsPicture = windowKeeps;
+    settings.minSceneScale = settings.maxSceneScale = sceneScale;
     std::string error;
     if (!Window::Install(h.GetEngine(), settings, &error)) return run;
     Scene s;
@@ -316,15 +340,17 @@ ScriptRun RunScript(GraphicsApi api, int msaaSamples, bool windowKeeps, bool red
     return run;
 }
 
-// The graphics API; multisampling (the changed part drawn again in the multisampled target) or not; and
-// the kept picture in the window's own buffer or copied in and out of it.
-class RedrawChangedOnly : public ::testing::TestWithParam<std::tuple<GraphicsApi, int, bool>> {};
+// The graphics API; multisampling (the changed part drawn again in the multisampled target) or not; the
+// kept picture in the window's own buffer or copied in and out of it; and the share of each side the
+// scene is drawn at (below 1: the changed parts of a lower-resolution scene stretched over the window).
+using Target = std::tuple<GraphicsApi, int, bool, float>;
+class RedrawChangedOnly : public ::testing::TestWithParam<Target> {};
 
 TEST_P(RedrawChangedOnly, EveryFrameLooksAsWhenTheWholeSceneIsDrawn) {
-    const auto [api, msaa, windowKeeps] = GetParam();
-    const ScriptRun whole = RunScript(api, msaa, windowKeeps, false);
+    const auto [api, msaa, windowKeeps, scale] = GetParam();
+    const ScriptRun whole = RunScript(api, msaa, windowKeeps, scale, false);
     if (whole.frames.empty()) GTEST_SKIP() << "no offscreen rendering here";
-    const ScriptRun changed = RunScript(api, msaa, windowKeeps, true);
+    const ScriptRun changed = RunScript(api, msaa, windowKeeps, scale, true);
     Scene names;
     const std::vector<Step> steps = Script(names);
     ASSERT_EQ(changed.frames.size(), steps.size());
@@ -333,8 +359,8 @@ TEST_P(RedrawChangedOnly, EveryFrameLooksAsWhenTheWholeSceneIsDrawn) {
         const Image& b = changed.frames[i];
         ASSERT_FALSE(a.Empty()) << steps[i].what;
         ASSERT_EQ(a.rgba.size(), b.rgba.size()) << steps[i].what;
-        // A few blended edge pixels may come out one level apart; anything left over from an earlier frame
-        // differs by far more.
+        // A few blended edge pixels may come out one level apart, and at a lower resolution, where a texel
+        // spans more pixels, up to three; anything left over from an earlier frame differs by far more.
         size_t differing = 0;
         int largest = 0;
         for (size_t p = 0; p < a.rgba.size(); p += 4) {
@@ -343,7 +369,7 @@ TEST_P(RedrawChangedOnly, EveryFrameLooksAsWhenTheWholeSceneIsDrawn) {
             largest = std::max(largest, d);
             differing += d > 0 ? 1 : 0;
         }
-        EXPECT_LE(largest, 1) << steps[i].what;
+        EXPECT_LE(largest, scale < 1 ? 3 : 1) << steps[i].what;
         EXPECT_LT(differing, a.rgba.size() / 4 / 1000) << steps[i].what;
         EXPECT_EQ(whole.redrawn[i], 1.0f) << steps[i].what;
     }
@@ -451,20 +477,23 @@ TEST(RedrawChangedOnlyShadowFit, ABoxEdgingOffTheBoardKeepsTheShadowMapsProjecti
 }
 
 // Named outside the macro: a comma in its arguments would split them.
-std::string TargetName(const ::testing::TestParamInfo<std::tuple<GraphicsApi, int, bool>>& info) {
-    return std::string(std::get<0>(info.param) == GraphicsApi::GLES30 ? "Gles30" : "DesktopGl33") +
-           (std::get<1>(info.param) > 1 ? "Multisampled"
-            : std::get<2>(info.param)   ? "KeptInWindow"
-                                        : "KeptInCopy");
+std::string TargetName(const ::testing::TestParamInfo<Target>& info) {
+    const auto [api, msaa, windowKeeps, scale] = info.param;
+    return std::string(api == GraphicsApi::GLES30 ? "Gles30" : "DesktopGl33") +
+           (scale < 1 ? "Scaled" + std::to_string(std::lround(scale * 100)) : "") +
+           (msaa > 1      ? "Multisampled"
+            : windowKeeps ? "KeptInWindow"
+                          : "KeptInCopy");
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, RedrawChangedOnly,
-                         ::testing::Values(std::make_tuple(GraphicsApi::DesktopGL33, 0, false),
-                                           std::make_tuple(GraphicsApi::GLES30, 0, false),
-                                           std::make_tuple(GraphicsApi::DesktopGL33, 0, true),
-                                           std::make_tuple(GraphicsApi::GLES30, 0, true),
-                                           std::make_tuple(GraphicsApi::DesktopGL33, 4, false)),
-                         TargetName);
+// 0.6 of 540 x 960 maps every 5 pixels onto 3 texels, 0.65 every 20 onto 13.
+INSTANTIATE_TEST_SUITE_P(
+    Targets, RedrawChangedOnly,
+    ::testing::Values(Target{GraphicsApi::DesktopGL33, 0, false, 1.0f}, Target{GraphicsApi::GLES30, 0, false, 1.0f},
+                      Target{GraphicsApi::DesktopGL33, 0, true, 1.0f}, Target{GraphicsApi::GLES30, 0, true, 1.0f},
+                      Target{GraphicsApi::DesktopGL33, 4, false, 1.0f}, Target{GraphicsApi::DesktopGL33, 0, true, 0.6f},
+                      Target{GraphicsApi::GLES30, 0, true, 0.65f}),
+    TargetName);
 
 }  // namespace
 }  // namespace engine

@@ -16,19 +16,20 @@ TEST(WindowSettingsAsset, KeysGivenReplaceTheDefaultsAndBadOnesAreKept) {
         int shadowMap;
         bool vsync;
         float minScale;
+        float maxScale;
         bool redrawChangedOnly;
     };
     const WindowSettings defaults;
     const std::vector<Case> cases = {
-        {R"({})", defaults.msaaSamples, defaults.shadowMapSize, defaults.vsync, defaults.minSceneScale,
+        {R"({})", defaults.msaaSamples, defaults.shadowMapSize, defaults.vsync, defaults.minSceneScale, defaults.maxSceneScale,
          defaults.redrawChangedOnly},
-        {R"({"msaaSamples": 0, "shadowMapSize": 512, "vsync": false, "minSceneScale": 0.6, "redrawChangedOnly": false})", 0, 512,
-         false, 0.6f, false},
+        {R"({"msaaSamples": 0, "shadowMapSize": 512, "vsync": false, "minSceneScale": 0.6, "maxSceneScale": 0.8, "redrawChangedOnly": false})",
+         0, 512, false, 0.6f, 0.8f, false},
         // A wrong type is logged and leaves that setting alone; the others still apply.
         {R"({"msaaSamples": "four", "shadowMapSize": 1024, "vsync": 1, "redrawChangedOnly": "yes"})", defaults.msaaSamples, 1024,
-         defaults.vsync, defaults.minSceneScale, defaults.redrawChangedOnly},
+         defaults.vsync, defaults.minSceneScale, defaults.maxSceneScale, defaults.redrawChangedOnly},
         {R"([1, 2])", defaults.msaaSamples, defaults.shadowMapSize, defaults.vsync, defaults.minSceneScale,
-         defaults.redrawChangedOnly},
+         defaults.maxSceneScale, defaults.redrawChangedOnly},
     };
     for (const Case& c : cases) {
         WindowSettings s;
@@ -37,6 +38,7 @@ TEST(WindowSettingsAsset, KeysGivenReplaceTheDefaultsAndBadOnesAreKept) {
         EXPECT_EQ(s.shadowMapSize, c.shadowMap) << c.asset;
         EXPECT_EQ(s.vsync, c.vsync) << c.asset;
         EXPECT_FLOAT_EQ(s.minSceneScale, c.minScale) << c.asset;
+        EXPECT_FLOAT_EQ(s.maxSceneScale, c.maxScale) << c.asset;
         EXPECT_EQ(s.redrawChangedOnly, c.redrawChangedOnly) << c.asset;
     }
 }
