@@ -66,7 +66,8 @@ using Clock = std::chrono::steady_clock;
 double Milliseconds(Clock::time_point since) { return std::chrono::duration<double, std::milli>(Clock::now() - since).count(); }
 
 // Arguments: the number of cubes on the board; 1 to let the adaptive resolution of the game's settings
-// work (else the scene is always drawn at full resolution, the look of the reference images); 1 to draw
+// work, 2 to draw the scene always at its lowest scale (where a slow device settles), 0 to draw it always
+// at full resolution (the look of the reference images); 1 to draw
 // again only what changed, as the game does (on a settled board, next to nothing), 0 to draw the whole
 // scene every frame (what a frame costs when everything moves).
 // Without adaptive resolution each frame is timed to the end of its drawing (the GPU is waited for);
@@ -76,9 +77,10 @@ void BM_GameplayRenderFrame(benchmark::State& state) {
     gameplay_test::SceneHarness s;
     s.Load();
     s.FillBoard(static_cast<int>(state.range(0)));  // settled headless: faster
-    const bool adaptive = state.range(1) != 0;
+    const bool adaptive = state.range(1) == 1;
     engine::WindowSettings settings = gameplay_test::GameWindowSettings();
-    if (!adaptive) settings.minSceneScale = 1;
+    if (state.range(1) == 0) settings.minSceneScale = 1;
+    if (state.range(1) == 2) settings.maxSceneScale = settings.minSceneScale;
     settings.redrawChangedOnly = state.range(2) != 0;
     std::string error;
     if (!engine::Window::Install(s.h.GetEngine(), settings, &error)) {
@@ -110,6 +112,8 @@ BENCHMARK(BM_GameplayRenderFrame)
     ->Args({5, 0, 1})
     ->Args({40, 1, 0})
     ->Args({40, 1, 1})
+    ->Args({40, 2, 0})
+    ->Args({40, 2, 1})
     ->Iterations(400)
     ->Unit(benchmark::kMillisecond);
 
