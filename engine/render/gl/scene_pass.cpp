@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <string>
@@ -51,6 +52,19 @@ LightParams ParamsOf(const Light* light) {
     }
     p.direction = glm::length(p.direction) > 1e-6f ? glm::normalize(p.direction) : Vec3(0, -1, 0);
     return p;
+}
+
+// Whether the box of these corners lies wholly outside the view of `viewProj`: all of it beyond one side
+// of the view volume (in clip space, before the divide, so that corners behind the eye count rightly).
+bool OutsideView(const Mat4& viewProj, const std::array<Vec3, 8>& corners) {
+    int beyond[6] = {};
+    for (const Vec3& corner : corners) {
+        const Vec4 c = viewProj * Vec4(corner, 1.0f);
+        beyond[0] += c.x<-c.w, beyond[1] += c.x> c.w;
+        beyond[2] += c.y<-c.w, beyond[3] += c.y> c.w;
+        beyond[4] += c.z<-c.w, beyond[5] += c.z> c.w;
+    }
+    return std::any_of(std::begin(beyond), std::end(beyond), [](int n) { return n == 8; });
 }
 
 void ExpandBounds(const Mat4& toSpace, const Mat4& model, const Mesh& mesh, Vec3& lo, Vec3& hi) {
@@ -131,10 +145,18 @@ void Renderer::Impl::RenderShadowMap() {
     const Mat4 lightView = glm::lookAtLH(Vec3(0), light.direction, up);
     Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
     bool anyCaster = false;
+    // The map covers what the camera sees: a cube thrown far off the board would otherwise stretch it
+    // over the whole flight, blurring every shadow on the board and changing its projection (and so the
+    // whole picture) every few frames. What lies wholly out of view receives no shadow anyone sees; the
+    // shadow it could cast into view (hanging between the light and the board, out of frame) is left out.
+    const Mat4 cameraViewProj = frame.camera ? frame.camera->ViewProjectionMatrix() : Mat4(1.0f);
     for (MeshRenderer* m : frame.meshes) {
         if (m->SharedMaterial()->Kind() != ShaderKind::Lit || m->SharedMaterial()->IsTransparent()) continue;
         if (!m->castShadows && !m->receiveShadows) continue;
-        ExpandBounds(lightView, ModelOf(m), *m->GetMesh(), lo, hi);
+        const Mat4& model = ModelOf(m);
+        if (frame.camera && OutsideView(cameraViewProj, BoxCorners(model, m->GetMesh()->BoundsMin(), m->GetMesh()->BoundsMax())))
+            continue;
+        ExpandBounds(lightView, model, *m->GetMesh(), lo, hi);
         anyCaster = anyCaster || m->castShadows;
     }
     if (!anyCaster) return;

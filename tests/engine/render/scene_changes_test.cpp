@@ -476,6 +476,20 @@ TEST(RedrawChangedOnlyShadowFit, ABoxEdgingOffTheBoardKeepsTheShadowMapsProjecti
     }
 }
 
+// The shadow map covers what the camera sees: a box thrown far out of view leaves its projection alone, so
+// neither the map nor the picture is drawn again whole while it flies.
+TEST(RedrawChangedOnlyShadowFit, ABoxThrownOutOfViewLeavesTheShadowMapAlone) {
+    testing::Harness h;
+    GameObject* box = OneBoxOnTheBoard(h, {0, kRest, 4});
+    if (!box) GTEST_SKIP() << "no offscreen rendering here";
+    for (const float x : {40.0f, 60.0f, 80.0f}) {
+        box->GetTransform().SetPosition({x, kRest + x * 0.2f, 4});
+        h.Frame();
+        EXPECT_LT(Window::LastRenderStats().shadowMapRedrawn, 0.25f) << x;
+        EXPECT_LT(Window::LastRenderStats().sceneRedrawn, 0.5f) << x;
+    }
+}
+
 // Named outside the macro: a comma in its arguments would split them.
 std::string TargetName(const ::testing::TestParamInfo<Target>& info) {
     const auto [api, msaa, windowKeeps, scale] = info.param;
