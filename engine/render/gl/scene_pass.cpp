@@ -60,9 +60,12 @@ bool OutsideView(const Mat4& viewProj, const std::array<Vec3, 8>& corners) {
     int beyond[6] = {};
     for (const Vec3& corner : corners) {
         const Vec4 c = viewProj * Vec4(corner, 1.0f);
-        beyond[0] += c.x<-c.w, beyond[1] += c.x> c.w;
-        beyond[2] += c.y<-c.w, beyond[3] += c.y> c.w;
-        beyond[4] += c.z<-c.w, beyond[5] += c.z> c.w;
+        if (c.x < -c.w) ++beyond[0];
+        if (c.x > c.w) ++beyond[1];
+        if (c.y < -c.w) ++beyond[2];
+        if (c.y > c.w) ++beyond[3];
+        if (c.z < -c.w) ++beyond[4];
+        if (c.z > c.w) ++beyond[5];
     }
     return std::any_of(std::begin(beyond), std::end(beyond), [](int n) { return n == 8; });
 }
