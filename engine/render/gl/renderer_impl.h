@@ -190,6 +190,7 @@ struct Renderer::Impl {
     // Copies a part of the kept picture to the default framebuffer (`toScreen`) or back.
     void CopyKept(bool toScreen, const PixelRect& part);
     void ReleaseKeptTarget();
+    // Fits and draws the shadow map for this frame's camera (there must be one).
     void RenderShadowMap();
     // Compares this frame's drawables with the last frame's and sets `redrawParts` and `covers`
     // (engine/render/gl/redraw_region.cpp). `forgetImage`: the kept image is gone, draw it all.

@@ -70,8 +70,8 @@ bool OutsideView(const Mat4& viewProj, const std::array<Vec3, 8>& corners) {
     return std::any_of(std::begin(beyond), std::end(beyond), [](int n) { return n == 8; });
 }
 
-void ExpandBounds(const Mat4& toSpace, const Mat4& model, const Mesh& mesh, Vec3& lo, Vec3& hi) {
-    for (const Vec3& corner : BoxCorners(model, mesh.BoundsMin(), mesh.BoundsMax())) {
+void ExpandBounds(const Mat4& toSpace, const std::array<Vec3, 8>& corners, Vec3& lo, Vec3& hi) {
+    for (const Vec3& corner : corners) {
         const Vec3 p = Vec3(toSpace * Vec4(corner, 1.0f));
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
@@ -152,14 +152,13 @@ void Renderer::Impl::RenderShadowMap() {
     // over the whole flight, blurring every shadow on the board and changing its projection (and so the
     // whole picture) every few frames. What lies wholly out of view receives no shadow anyone sees; the
     // shadow it could cast into view (hanging between the light and the board, out of frame) is left out.
-    const Mat4 cameraViewProj = frame.camera ? frame.camera->ViewProjectionMatrix() : Mat4(1.0f);
+    const Mat4 cameraViewProj = frame.camera->ViewProjectionMatrix();
     for (MeshRenderer* m : frame.meshes) {
         if (m->SharedMaterial()->Kind() != ShaderKind::Lit || m->SharedMaterial()->IsTransparent()) continue;
         if (!m->castShadows && !m->receiveShadows) continue;
-        const Mat4& model = ModelOf(m);
-        if (frame.camera && OutsideView(cameraViewProj, BoxCorners(model, m->GetMesh()->BoundsMin(), m->GetMesh()->BoundsMax())))
-            continue;
-        ExpandBounds(lightView, model, *m->GetMesh(), lo, hi);
+        const std::array<Vec3, 8> corners = BoxCorners(ModelOf(m), m->GetMesh()->BoundsMin(), m->GetMesh()->BoundsMax());
+        if (OutsideView(cameraViewProj, corners)) continue;
+        ExpandBounds(lightView, corners, lo, hi);
         anyCaster = anyCaster || m->castShadows;
     }
     if (!anyCaster) return;
