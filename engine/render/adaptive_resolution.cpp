@@ -13,9 +13,11 @@ float AdaptiveResolution::Next(double busySeconds) {
     smoothed = smoothed <= 0 ? busySeconds : smoothed * 0.9 + busySeconds * 0.1;
     if (busySeconds > budget) ++lateFrames;
     slowest = std::max(slowest, busySeconds);
-    if (++framesInWindow < kWindowFrames) return scale;
+    // A second late frame ends the window at once: waiting out the rest of it would show the player
+    // every late frame still to come at this scale.
+    if (++framesInWindow < kWindowFrames && lateFrames < kLateFramesToDrop) return scale;
     float next = scale;
-    if (lateFrames >= 2 || smoothed > budget * 0.95) {
+    if (lateFrames >= kLateFramesToDrop || smoothed > budget * 0.95) {
         next = std::max(minScale, scale - 0.1f);
         calmWindows = 0;
         if (next != scale) {

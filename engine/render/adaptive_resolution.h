@@ -17,10 +17,11 @@ public:
         : minScale(std::min(minScale, maxScale)), maxScale(maxScale), budget(budgetSeconds), scale(maxScale) {}
 
     // Takes how long the frame just drawn kept the game busy and returns the scale for the next frames.
-    // Frames are judged in windows of 20: a step of 0.1 down after a late window (two or more frames over
-    // the budget, or a moving average over about ten frames above 95% of it: a player sees each late
-    // frame, not the average), 0.05 up after three calm windows in a row (no frame above 60% of the
-    // budget), so that a scale that only just fits is not left and taken again every second. Calm
+    // Frames are judged in windows of 20: a step of 0.1 down after a late window (two frames over the
+    // budget, or a moving average over about ten frames above 95% of it: a player sees each late frame,
+    // not the average), 0.05 up after three calm windows in a row (no frame above 60% of the budget), so
+    // that a scale that only just fits is not left and taken again every second. A window ends at its
+    // second late frame: the step down comes then, not up to 18 frames later. Calm
     // windows say little about the frames that draw the whole scene (a camera punch), which come a few
     // seconds apart: a scale that was left for running late is not taken again for a while, 5 s the first
     // time and twice as long each time after, up to a minute.
@@ -29,6 +30,7 @@ public:
 
 private:
     static constexpr int kWindowFrames = 20;
+    static constexpr int kLateFramesToDrop = 2;
     static constexpr int kCalmWindowsToRise = 3;
     static constexpr int kFirstWaitFrames = 300;
     static constexpr int kLongestWaitFrames = 3600;

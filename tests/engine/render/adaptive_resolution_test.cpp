@@ -22,8 +22,28 @@ TEST(AdaptiveResolution, FramesWithinTheBudgetStayAtFullResolution) {
 
 TEST(AdaptiveResolution, LateFramesStepDownToTheMinimumAndNoFurther) {
     AdaptiveResolution r(0.6f, kBudget);
-    EXPECT_FLOAT_EQ(Frames(r, kBudget * 2, 20), 0.9f);  // one step after the first stretch
+    EXPECT_FLOAT_EQ(Frames(r, kBudget * 2, 1), 1.0f);
+    EXPECT_FLOAT_EQ(Frames(r, kBudget * 2, 1), 0.9f);  // one step at the second late frame
     EXPECT_FLOAT_EQ(Frames(r, kBudget * 2, 600), 0.6f);
+}
+
+// The step down comes at the second late frame of a window, wherever in the window it falls, and the
+// next window starts from there.
+TEST(AdaptiveResolution, TheSecondLateFrameStepsDownAtOnce) {
+    struct Case {
+        int fastBefore, fastBetween;
+    };
+    for (const Case& c : {Case{0, 0}, Case{3, 0}, Case{0, 10}, Case{12, 5}, Case{1, 17}}) {
+        AdaptiveResolution r(0.6f, kBudget);
+        Frames(r, kBudget * 0.7, c.fastBefore);
+        r.Next(kBudget * 1.5);
+        Frames(r, kBudget * 0.7, c.fastBetween);
+        EXPECT_FLOAT_EQ(r.Scale(), 1.0f) << c.fastBefore << " " << c.fastBetween;
+        EXPECT_FLOAT_EQ(r.Next(kBudget * 1.5), 0.9f) << c.fastBefore << " " << c.fastBetween;
+        // A fresh window: one more late frame is not yet a late window.
+        EXPECT_FLOAT_EQ(r.Next(kBudget * 1.5), 0.9f) << c.fastBefore << " " << c.fastBetween;
+        EXPECT_FLOAT_EQ(r.Next(kBudget * 1.5), 0.8f) << c.fastBefore << " " << c.fastBetween;
+    }
 }
 
 TEST(AdaptiveResolution, RoomToSpareClimbsBackToFullResolution) {
@@ -50,14 +70,14 @@ TEST(AdaptiveResolution, RepeatedLateFramesStepDownEvenWhenTheAverageFits) {
 
 TEST(AdaptiveResolution, ItClimbsBackOnlyAfterThreeCalmWindowsInARow) {
     AdaptiveResolution r(0.6f, kBudget);
-    ASSERT_FLOAT_EQ(Frames(r, kBudget * 2, 20), 0.9f);
+    ASSERT_FLOAT_EQ(Frames(r, kBudget * 2, 2), 0.9f);
     EXPECT_FLOAT_EQ(Frames(r, kBudget * 0.3, 59), 0.9f);
     EXPECT_FLOAT_EQ(Frames(r, kBudget * 0.3, 1), 0.95f);
     // A window with a frame above 60% of the budget starts the count again.
     Frames(r, kBudget * 0.3, 40);
     Frames(r, kBudget * 0.7, 20);
     EXPECT_FLOAT_EQ(Frames(r, kBudget * 0.3, 40), 0.95f);
-    // Full resolution was left for running late at frame 20: it is not taken again before frame 320.
+    // Full resolution was left for running late at frame 2: it is not taken again before frame 302.
     EXPECT_FLOAT_EQ(Frames(r, kBudget * 0.3, 20), 0.95f);
     EXPECT_FLOAT_EQ(Frames(r, kBudget * 0.3, 100), 0.95f);
     EXPECT_FLOAT_EQ(Frames(r, kBudget * 0.3, 20), 1.0f);
@@ -67,14 +87,14 @@ TEST(AdaptiveResolution, ItClimbsBackOnlyAfterThreeCalmWindowsInARow) {
 // after 5 s, then after 10 s, so a scale that does not fit costs fewer late frames each time.
 TEST(AdaptiveResolution, AScaleLeftForRunningLateWaitsTwiceAsLongEachTimeBeforeItIsTakenAgain) {
     AdaptiveResolution r(0.6f, kBudget);
-    ASSERT_FLOAT_EQ(Frames(r, kBudget * 2, 20), 0.9f);      // frame 20
-    EXPECT_FLOAT_EQ(Frames(r, kBudget * 0.3, 280), 0.95f);  // frame 300: 0.95 never ran late
-    EXPECT_FLOAT_EQ(Frames(r, kBudget * 0.3, 20), 1.0f);    // frame 320: 300 frames on
-    ASSERT_FLOAT_EQ(Frames(r, kBudget * 2, 20), 0.9f);      // frame 340
-    EXPECT_FLOAT_EQ(Frames(r, kBudget * 0.3, 580), 0.95f);  // frame 920
-    EXPECT_FLOAT_EQ(Frames(r, kBudget * 0.3, 20), 1.0f);    // frame 940: 600 frames on
+    ASSERT_FLOAT_EQ(Frames(r, kBudget * 2, 2), 0.9f);       // frame 2
+    EXPECT_FLOAT_EQ(Frames(r, kBudget * 0.3, 280), 0.95f);  // frame 282: 0.95 never ran late
+    EXPECT_FLOAT_EQ(Frames(r, kBudget * 0.3, 20), 1.0f);    // frame 302: 300 frames on
+    ASSERT_FLOAT_EQ(Frames(r, kBudget * 2, 2), 0.9f);       // frame 304
+    EXPECT_FLOAT_EQ(Frames(r, kBudget * 0.3, 580), 0.95f);  // frame 884
+    EXPECT_FLOAT_EQ(Frames(r, kBudget * 0.3, 20), 1.0f);    // frame 904: 600 frames on
     // A lower scale that never ran late is taken as soon as the frames are calm.
-    ASSERT_FLOAT_EQ(Frames(r, kBudget * 2, 40), 0.8f);
+    ASSERT_FLOAT_EQ(Frames(r, kBudget * 2, 4), 0.8f);
     EXPECT_FLOAT_EQ(Frames(r, kBudget * 0.3, 60), 0.85f);
 }
 
