@@ -21,10 +21,10 @@ public:
     // budget, or a moving average over about ten frames above 95% of it: a player sees each late frame,
     // not the average), 0.05 up after three calm windows in a row (no frame above 60% of the budget), so
     // that a scale that only just fits is not left and taken again every second. A window ends at its
-    // second late frame: the step down comes then, not up to 18 frames later. Calm
-    // windows say little about the frames that draw the whole scene (a camera punch), which come a few
-    // seconds apart: a scale that was left for running late is not taken again for a while, 5 s the first
-    // time and twice as long each time after, up to a minute.
+    // second late frame: the step down comes then, not up to 18 frames later. Calm windows say little
+    // about the frames that draw the whole scene (a camera punch), which come a few seconds apart: a
+    // scale that was left for running late is not taken again for a while, 5 s the first time and twice
+    // as long each time after, up to a minute.
     float Next(double busySeconds);
     float Scale() const { return scale; }
 
