@@ -97,10 +97,13 @@ const std::vector<PixelRect>& SceneChanges::End() {
         parts.push_back({0, 0, width, height});
         return parts;
     }
-    // Each change joins a part when the rectangle around both wastes little (a quarter more than the two
-    // alone), or when they overlap; joining can make a part reach others, so it repeats until none join.
+    // Each change joins a part when the rectangle around both wastes little (a tenth more than the two
+    // alone); joining can make a part reach others, so it repeats until none join. Changes that overlap
+    // but would waste more stay apart and are cut where they overlap at the end: the path of a cube
+    // running up the board and the aim strip beside it cross, and the rectangle around both is most of
+    // the picture.
     const auto joins = [](const PixelRect& a, const PixelRect& b) {
-        return a.Intersects(b) || a.Union(b).Area() * 4 <= (a.Area() + b.Area()) * 5;
+        return a.Union(b).Area() * 10 <= (a.Area() + b.Area()) * 11;
     };
     for (const PixelRect& c : changed) {
         PixelRect part = c;
@@ -128,8 +131,43 @@ const std::vector<PixelRect>& SceneChanges::End() {
         parts[bestA] = parts[bestA].Union(parts[bestB]);
         parts.erase(parts.begin() + static_cast<ptrdiff_t>(bestB));
     }
-    JoinOverlapping(parts);  // a joined pair can reach over a third part
+    SplitOverlapping(parts, kMaxPieces);
     return parts;
+}
+
+namespace {
+// Appends the pixels of `r` that `cut` leaves uncovered: bands below and above the overlap across the
+// whole width of `r`, then left and right of it.
+void AppendUncovered(const PixelRect& r, const PixelRect& cut, std::vector<PixelRect>& out) {
+    if (!r.Intersects(cut)) {
+        out.push_back(r);
+        return;
+    }
+    int y0 = r.y0, y1 = r.y1;
+    if (cut.y0 > y0) out.push_back({r.x0, y0, r.x1, cut.y0}), y0 = cut.y0;
+    if (cut.y1 < y1) out.push_back({r.x0, cut.y1, r.x1, y1}), y1 = cut.y1;
+    if (cut.x0 > r.x0) out.push_back({r.x0, y0, cut.x0, y1});
+    if (cut.x1 < r.x1) out.push_back({cut.x1, y0, r.x1, y1});
+}
+}  // namespace
+
+void SplitOverlapping(std::vector<PixelRect>& rects, size_t maxPieces) {
+    std::vector<PixelRect> pieces, left, next;
+    for (const PixelRect& r : rects) {
+        if (r.Empty()) continue;
+        left.assign(1, r);
+        for (const PixelRect& placed : pieces) {
+            next.clear();
+            for (const PixelRect& l : left) AppendUncovered(l, placed, next);
+            left.swap(next);
+        }
+        pieces.insert(pieces.end(), left.begin(), left.end());
+        if (pieces.size() > maxPieces) {
+            JoinOverlapping(rects);
+            return;
+        }
+    }
+    rects = std::move(pieces);
 }
 
 void JoinOverlapping(std::vector<PixelRect>& rects) {

@@ -44,6 +44,12 @@ struct PixelRect {
 // rectangle (blended UI) is then drawn once per pixel.
 void JoinOverlapping(std::vector<PixelRect>& rects);
 
+// Cuts rectangles that overlap into pieces that do not and that cover exactly the same pixels: what is
+// drawn once per rectangle (blended UI) is then drawn once per pixel, and nothing around them is drawn.
+// Each rectangle keeps what the ones before it leave uncovered, as up to four bands around each overlap.
+// Where that would give more than `maxPieces` pieces, the rectangles are joined instead (JoinOverlapping).
+void SplitOverlapping(std::vector<PixelRect>& rects, size_t maxPieces);
+
 // Builds a 64-bit signature from the values that decide a drawable's pixels. Equal values give equal
 // signatures; a change in any of them changes it.
 class Signature {
@@ -73,12 +79,14 @@ public:
     // One drawable of this frame: `who` names it from frame to frame, `signature` sums up what decides
     // its pixels, `touched` is every pixel that a change of it can alter (its own and its shadow's).
     void Add(const void* who, uint64_t signature, const PixelRect& touched);
-    // What must be drawn again: the whole target (one part), up to kMaxParts parts of it, or nothing (no
-    // part). Drawables that were there last frame and were not added this frame count as changed where
-    // they were. Changes near each other share a part; a launched cube near the camera and a merge far
-    // up the board are two.
+    // What must be drawn again: the whole target (one part), parts of it that do not overlap, or nothing
+    // (no part). Drawables that were there last frame and were not added this frame count as changed
+    // where they were. Changes near each other share a part; a launched cube near the camera and a merge
+    // far up the board are two. There are at most kMaxParts groups of changes; groups that overlap are
+    // cut where they overlap, into at most kMaxPieces parts in all.
     const std::vector<PixelRect>& End();
     static constexpr size_t kMaxParts = 4;
+    static constexpr size_t kMaxPieces = 16;
 
     bool Whole() const { return whole; }
     // Whether the camera, light, sky, shadow projection or size differ from last frame's: then the whole

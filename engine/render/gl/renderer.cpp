@@ -305,8 +305,9 @@ void Renderer::Impl::StretchParts(int fromWidth, int fromHeight, int width, int 
         const int y1 = (std::min(fromHeight, part.y1 + 1) + fromStepY - 1) / fromStepY;
         stretchedParts.push_back({x0 * stepX, y0 * stepY, x1 * stepX, y1 * stepY});
     }
-    // Parts that overlap once widened become one: the UI over them is drawn once per part.
-    JoinOverlapping(stretchedParts);
+    // Parts that overlap once widened are cut where they overlap, so the UI over them is drawn once per
+    // pixel. The cuts fall on the parts' own edges, so every piece still starts and ends on a step.
+    SplitOverlapping(stretchedParts, SceneChanges::kMaxPieces);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, scaledFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     for (const PixelRect& p : stretchedParts)

@@ -80,11 +80,42 @@ TEST(SceneChanges, ManyScatteredChangesBecomeAFewPartsThatCoverThemAll) {
     for (int i = 0; i < 8; ++i) changes.Add(&names[i], 2, {i * 12, i * 12, i * 12 + 4, i * 12 + 4});
     const Parts parts = changes.End();
     EXPECT_LE(parts.size(), SceneChanges::kMaxParts);
+    for (size_t a = 0; a < parts.size(); ++a)
+        for (size_t b = a + 1; b < parts.size(); ++b) EXPECT_FALSE(parts[a].Intersects(parts[b])) << a << " and " << b;
     for (int i = 0; i < 8; ++i) {
         const PixelRect r{i * 12, i * 12, i * 12 + 4, i * 12 + 4};
         EXPECT_TRUE(std::any_of(parts.begin(), parts.end(), [&](const PixelRect& p) { return p.Union(r) == p; }))
             << "change " << i << " is in no part";
     }
+}
+
+// Which of the 100 x 100 pixels the rectangles cover, and how many times each.
+std::vector<int> Coverage(const Parts& rects) {
+    std::vector<int> times(100 * 100, 0);
+    for (const PixelRect& r : rects)
+        for (int y = std::max(0, r.y0); y < std::min(100, r.y1); ++y)
+            for (int x = std::max(0, r.x0); x < std::min(100, r.x1); ++x) ++times[static_cast<size_t>(y * 100 + x)];
+    return times;
+}
+
+// Two long changes that cross (a cube's path up the board and the aim strip across it): the parts are the
+// two strips cut where they cross, not the square around both.
+TEST(SceneChanges, LongChangesThatCrossAreCutWhereTheyCrossNotJoined) {
+    const PixelRect up{40, 0, 50, 100}, across{0, 60, 100, 70};
+    SceneChanges changes;
+    changes.Begin(7, 100, 100, false);
+    changes.Add(&kA, 1, up);
+    changes.Add(&kB, 2, across);
+    changes.End();
+    changes.Begin(7, 100, 100, false);
+    changes.Add(&kA, 8, up);
+    changes.Add(&kB, 9, across);
+    const Parts parts = changes.End();
+    std::vector<int> expected = Coverage({up});
+    for (int y = 60; y < 70; ++y)
+        for (int x = 0; x < 100; ++x) expected[static_cast<size_t>(y * 100 + x)] = 1;
+    EXPECT_EQ(Coverage(parts), expected) << "each changed pixel once, and nothing else";
+    EXPECT_FALSE(changes.Whole());
 }
 
 TEST(SceneChanges, AChangeOfViewSizeOrAForgottenImageDrawsTheWhole) {
@@ -155,6 +186,41 @@ TEST(PixelRect, OverlappingRectanglesAreJoinedUntilNoneOverlap) {
         JoinOverlapping(rects);
         EXPECT_EQ(rects, c.joined) << c.what;
     }
+}
+
+// Overlapping rectangles are cut into pieces that cover each of their pixels once and nothing else; where
+// that would give too many pieces they are joined instead.
+TEST(PixelRect, OverlappingRectanglesAreCutIntoPiecesThatCoverEachPixelOnce) {
+    struct Case {
+        const char* what;
+        Parts rects;
+        size_t pieces;  // how many the cut gives
+    };
+    const std::vector<Case> cases = {
+        {"none", {}, 0},
+        {"apart", {{0, 0, 10, 10}, {20, 0, 30, 10}}, 2},
+        {"touching", {{0, 0, 10, 10}, {10, 0, 20, 10}}, 2},
+        {"one inside another", {{0, 0, 50, 50}, {10, 10, 20, 20}}, 1},
+        {"corners overlap", {{0, 0, 10, 10}, {5, 5, 15, 15}}, 3},
+        {"a cross", {{40, 0, 50, 100}, {0, 60, 100, 70}}, 3},
+        {"a strip over two", {{0, 0, 10, 10}, {30, 0, 40, 10}, {8, 0, 32, 2}}, 3},
+        {"empty ones are dropped", {{0, 0, 10, 10}, {5, 5, 5, 20}}, 1},
+    };
+    for (const Case& c : cases) {
+        Parts pieces = c.rects;
+        SplitOverlapping(pieces, SceneChanges::kMaxPieces);
+        EXPECT_EQ(pieces.size(), c.pieces) << c.what;
+        std::vector<int> once = Coverage(c.rects);
+        for (int& t : once) t = std::min(t, 1);
+        EXPECT_EQ(Coverage(pieces), once) << c.what;
+    }
+
+    // Ten squares, each overlapping the next: more pieces than allowed, so they join into one.
+    Parts stairs;
+    for (int i = 0; i < 10; ++i) stairs.push_back({i * 5, i * 5, i * 5 + 20, i * 5 + 20});
+    Parts joined = stairs;
+    SplitOverlapping(joined, 8);
+    EXPECT_EQ(joined, (Parts{{0, 0, 65, 65}}));
 }
 
 TEST(Signature, DiffersWhenAnyValueDiffers) {
@@ -251,6 +317,11 @@ std::vector<Step> Script(Scene& s) {
         {"a half-clear panel slides over the boxes",
          [&] {
              UIFactory::Rect(s.panel)->anchoredPosition = {60, -40};
+         }},
+        {"two long bars come under the panel, one along the board and one across it: their changes cross",
+         [&] {
+             testscene::AddNumberedBox(s.mesh, s.material, {0.5f, kRest, 5}, "")->GetTransform().SetLocalScale({0.4f, 0.3f, 6});
+             testscene::AddNumberedBox(s.mesh, s.own, {0, kRest, 4}, "")->GetTransform().SetLocalScale({5, 0.3f, 0.4f});
          }},
         {"a badge goes", [&] { GameObject::Destroy(s.badge); }},
         {"a badge comes",
