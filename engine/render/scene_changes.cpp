@@ -97,13 +97,16 @@ const std::vector<PixelRect>& SceneChanges::End() {
         parts.push_back({0, 0, width, height});
         return parts;
     }
-    // Each change joins a part when the rectangle around both wastes little (a tenth more than the two
-    // alone); joining can make a part reach others, so it repeats until none join. Changes that overlap
-    // but would waste more stay apart and are cut where they overlap at the end: the path of a cube
-    // running up the board and the aim strip beside it cross, and the rectangle around both is most of
-    // the picture.
+    // Each change joins a part when the rectangle around both adds few pixels that neither covers: at
+    // most a quarter of the smaller one, so that a large part does not swallow the small changes around
+    // it one by one. Joining can make a part reach others, so it repeats until none join. Changes that
+    // overlap but would add more stay apart and are cut where they overlap at the end: a cube's trail
+    // up the board and the aim strip beside it cross, and the rectangle around both is most of the
+    // picture. The parts are drawn in one pass (the renderer masks what lies between them), so more
+    // and smaller parts cost little.
     const auto joins = [](const PixelRect& a, const PixelRect& b) {
-        return a.Union(b).Area() * 10 <= (a.Area() + b.Area()) * 11;
+        const int64_t uncovered = a.Union(b).Area() - (a.Area() + b.Area() - a.Intersection(b).Area());
+        return uncovered * 4 <= std::min(a.Area(), b.Area());
     };
     for (const PixelRect& c : changed) {
         PixelRect part = c;

@@ -34,7 +34,10 @@ std::array<Vec3, 8> Widened(const std::array<Vec3, 8>& points, float by) {
 bool Renderer::Impl::Redraws(const void* drawable) const {
     if (redrawWhole) return true;
     const auto it = covers.find(drawable);
-    return it == covers.end() || it->second.Intersects(redraw);
+    if (it == covers.end()) return true;
+    if (drawingPart) return it->second.Intersects(*drawingPart);
+    return std::any_of(redrawParts.begin(), redrawParts.end(),
+                       [&](const PixelRect& part) { return it->second.Intersects(part); });
 }
 
 void Renderer::Impl::FindChanges(int width, int height, bool forgetImage, bool uiInPicture, int windowWidth, int windowHeight) {

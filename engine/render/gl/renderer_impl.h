@@ -74,12 +74,18 @@ struct Renderer::Impl {
     int keptWidth = 0, keptHeight = 0;
     enum class SceneTarget { None, Default, Kept, Multisampled, Scaled } lastTarget = SceneTarget::None;
     SceneChanges changes;
-    // The parts of the scene target this frame draws again (none: nothing changed; one covering the
-    // target: all), and the part being drawn.
+    // The parts of the scene target this frame draws again, none overlapping (none: nothing changed; one
+    // covering the target: all).
     std::vector<PixelRect> redrawParts;
-    PixelRect redraw;
     bool redrawWhole = true;
-    // The pixels each drawable of this frame covers, for leaving out those outside the part drawn.
+    // Whether several parts may be drawn in one pass (RenderScene); else each is drawn on its own.
+    bool partsInOnePass = true;
+    // While several parts are drawn in one pass: the depth buffer around them is cleared to the near
+    // plane, so that every draw lands only in the parts.
+    bool depthMasked = false;
+    // The part being drawn on its own, or null while all of them are.
+    const PixelRect* drawingPart = nullptr;
+    // The pixels each drawable of this frame covers, for leaving out those outside every part drawn.
     std::unordered_map<const void*, PixelRect> covers;
     // Where a label's text lies on its plane (label units) and where it is read from.
     struct LabelPlacement {
@@ -200,10 +206,13 @@ struct Renderer::Impl {
     void FindChanges(int width, int height, bool forgetImage, bool uiInPicture, int windowWidth, int windowHeight);
     // Fills `placements` for this frame's labels.
     void PlaceLabels();
-    // Whether a drawable of this frame lies in the part being drawn again.
+    // Whether a drawable of this frame lies in a part being drawn again.
     bool Redraws(const void* drawable) const;
-    // The 3D scene into the bound target: the steps below, in this order.
+    // The 3D scene into the bound target, in the parts drawn again: DrawSceneOnce in each part, or in
+    // all of them at once.
     void RenderScene(int width, int height);
+    // The steps below, in this order, within the scissor and mask set.
+    void DrawSceneOnce();
     void ClearSceneTarget();
     static SceneView ViewOf(const Camera& camera);
     // The mesh drawing state for this frame's view: depth test, back faces culled, the shadow map bound.

@@ -254,31 +254,59 @@ PixelRect Renderer::Impl::ShadowMapChanges(const std::vector<ShadowCaster>& cast
 
 void Renderer::Impl::RenderScene(int /*width*/, int /*height*/) {
     glDisable(GL_SCISSOR_TEST);
-    // No part: nothing changed, the kept image stands. Each changed part is drawn on its own: the
-    // scissor keeps every draw (and the clear) inside it, and what lies wholly outside is left out
-    // before it costs anything.
-    for (const PixelRect& part : redrawParts) {
-        redraw = part;
-        if (!redrawWhole) {
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(part.x0, part.y0, part.Width(), part.Height());
+    depthMasked = false;
+    drawingPart = nullptr;
+    // No part: nothing changed, the kept image stands. The scissor keeps every draw (and the clear)
+    // inside the part, and what lies wholly outside every part is left out before it costs anything.
+    if (redrawWhole || redrawParts.size() == 1 || !partsInOnePass) {
+        for (const PixelRect& part : redrawParts) {
+            drawingPart = &part;
+            if (!redrawWhole) {
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(part.x0, part.y0, part.Width(), part.Height());
+            }
+            ClearSceneTarget();
+            DrawSceneOnce();
         }
-        ClearSceneTarget();
-        if (!frame.camera) continue;
-        const SceneView view = ViewOf(*frame.camera);
-        const std::vector<MeshRenderer*> blended = DrawOpaqueMeshes(view);
-        DrawCubeParticles();
-        DrawSky(*frame.camera);
-        DrawLabels(view, LabelLayer::OnSurfaces);
-        DrawBlended(view, blended);
-        DrawBillboardParticles(view);
-        DrawTrails(view);
-        DrawLabels(view, LabelLayer::OnTop);
+    } else if (!redrawParts.empty()) {
+        // Several parts are drawn in one pass over the rectangle around them: a pass for each would
+        // send every draw in it again. The rectangle's depth is cleared to the near plane, which no
+        // fragment passes, and each part's colour and depth as usual; outside the parts nothing is
+        // then drawn, and what the depth test turns away costs no shading.
+        PixelRect pass = redrawParts.front();
+        for (const PixelRect& part : redrawParts) pass = pass.Union(part);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(pass.x0, pass.y0, pass.Width(), pass.Height());
         glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
+        glClearDepthf(0.0f);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        for (const PixelRect& part : redrawParts) {
+            glScissor(part.x0, part.y0, part.Width(), part.Height());
+            ClearSceneTarget();
+        }
+        glScissor(pass.x0, pass.y0, pass.Width(), pass.Height());
+        depthMasked = true;
+        DrawSceneOnce();
+        depthMasked = false;
     }
+    drawingPart = nullptr;
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
+}
+
+void Renderer::Impl::DrawSceneOnce() {
+    if (!frame.camera) return;
+    const SceneView view = ViewOf(*frame.camera);
+    const std::vector<MeshRenderer*> blended = DrawOpaqueMeshes(view);
+    DrawCubeParticles();
+    DrawSky(*frame.camera);
+    DrawLabels(view, LabelLayer::OnSurfaces);
+    DrawBlended(view, blended);
+    DrawBillboardParticles(view);
+    DrawTrails(view);
+    DrawLabels(view, LabelLayer::OnTop);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
 }
 
 void Renderer::Impl::ClearSceneTarget() {
@@ -503,7 +531,13 @@ void Renderer::Impl::DrawLabels(const SceneView& view, LabelLayer layer) {
     // keeps surface labels in front of the face they lie on.
     const bool onTop = layer == LabelLayer::OnTop;
     UseSprite(view);
-    if (onTop) {
+    if (onTop && depthMasked) {
+        // Over everything drawn in the parts, and nowhere outside them: at depth 0 a fragment passes
+        // wherever anything or nothing (the far plane) was drawn, and fails only on the mask.
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDepthRangef(0.0f, 0.0f);
+    } else if (onTop) {
         glDisable(GL_DEPTH_TEST);
     } else {
         glEnable(GL_POLYGON_OFFSET_FILL);
@@ -545,6 +579,10 @@ void Renderer::Impl::DrawLabels(const SceneView& view, LabelLayer layer) {
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glEnable(GL_DEPTH_TEST);
+    if (onTop && depthMasked) {
+        glDepthRangef(0.0f, 1.0f);
+        glDepthFunc(GL_LEQUAL);
+    }
 }
 
 void Renderer::Impl::DrawBlended(const SceneView& view, const std::vector<MeshRenderer*>& blendedMeshes) {

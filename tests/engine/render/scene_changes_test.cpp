@@ -98,6 +98,33 @@ std::vector<int> Coverage(const Parts& rects) {
     return times;
 }
 
+// A large change does not swallow a small one beside it: the rectangle around both would draw four times
+// the small one again where nothing changed. Two changes that nearly coincide still share a part.
+TEST(SceneChanges, ASmallChangeBesideALargeOneStaysApartUnlessTheRectangleAroundBothAddsLittle) {
+    struct Case {
+        const char* what;
+        PixelRect large, small;
+        size_t parts;
+    };
+    const std::vector<Case> cases = {
+        {"beside, a strip's height", {0, 0, 80, 80}, {80, 0, 90, 20}, 2},
+        {"beside, as high", {0, 0, 80, 80}, {80, 0, 90, 80}, 1},
+        {"inside", {0, 0, 80, 80}, {20, 20, 30, 30}, 1},
+        {"moved a little", {10, 10, 60, 60}, {12, 10, 62, 60}, 1},
+    };
+    for (const Case& c : cases) {
+        SceneChanges changes;
+        changes.Begin(7, 100, 100, false);
+        changes.Add(&kA, 1, c.large);
+        changes.Add(&kB, 2, c.small);
+        changes.End();
+        changes.Begin(7, 100, 100, false);
+        changes.Add(&kA, 8, c.large);
+        changes.Add(&kB, 9, c.small);
+        EXPECT_EQ(changes.End().size(), c.parts) << c.what;
+    }
+}
+
 // Two long changes that cross (a cube's path up the board and the aim strip across it): the parts are the
 // two strips cut where they cross, not the square around both.
 TEST(SceneChanges, LongChangesThatCrossAreCutWhereTheyCrossNotJoined) {
@@ -280,6 +307,7 @@ struct Scene {
     GameObject* boxA = nullptr;
     GameObject* boxB = nullptr;
     GameObject* boxC = nullptr;
+    GameObject* boxD = nullptr;
     std::shared_ptr<Mesh> mesh;
     std::shared_ptr<Material> material;
     std::shared_ptr<Material> own;
@@ -331,7 +359,7 @@ std::vector<Step> Script(Scene& s) {
          }},
         {"a box is added",
          [&] {
-             testscene::AddNumberedBox(s.mesh, s.material, {0.5f, kRest, 8}, "64");
+             s.boxD = testscene::AddNumberedBox(s.mesh, s.material, {0.5f, kRest, 8}, "64");
          }},
         {"a box is hidden", [&] { s.boxC->GetComponent<MeshRenderer>()->visible = false; }},
         {"the light turns",
@@ -356,6 +384,11 @@ std::vector<Step> Script(Scene& s) {
         {"a resting box shakes by a hair",
          [&] {
              s.boxB->GetTransform().SetPosition({-2.00002f, kRest + 0.00001f, 4});
+         }},
+        {"boxes on both sides of the score on top move: it lies between the parts drawn again",
+         [&] {
+             s.boxB->GetTransform().SetPosition({-2.3f, kRest, 4});
+             s.boxD->GetTransform().SetPosition({1.3f, kRest, 8});
          }},
     };
 }
@@ -390,6 +423,12 @@ ScriptRun RunScript(GraphicsApi api, int msaaSamples, bool windowKeeps, float sc
     s.boxA = testscene::AddNumberedBox(s.mesh, s.material, {-1, kRest, 2}, "2");
     s.boxB = testscene::AddNumberedBox(s.mesh, s.own, {1, kRest, 4}, "4");
     s.boxC = testscene::AddNumberedBox(s.mesh, s.material, {0, kRest, 6}, "8");
+    // A score floating over the board, drawn on top of everything.
+    auto* floating = GameObject::Create("Floating score");
+    floating->GetTransform().SetPosition({-0.5f, 1.2f, 5});
+    auto* floatingText = floating->AddComponent<TextLabel3D>("+256");
+    floatingText->fontSize = 0.9f;
+    floatingText->drawOnTop = true;
     GameObject* spriteObject = GameObject::Create("Sprite");
     spriteObject->GetTransform().SetPosition({-1.5f, 1.5f, 7});
     s.sprite = spriteObject->AddComponent<SpriteRenderer>();
