@@ -361,7 +361,8 @@ void Renderer::Render(Vec2 drawableSize) {
     glBindFramebuffer(GL_FRAMEBUFFER, scaled ? r.scaledFbo : msaa ? r.sceneFbo : 0);
     glViewport(0, 0, targetWidth, targetHeight);
     // FIXME: with multisampling each part is drawn on its own. Behind the depth mask, one column of
-    // pixels at a part's edge came out up to 22 levels off in the scripted scene; the cause is not found.
+    // pixels on a box's smoothed edge came out up to 22 levels off in the scripted scene; the cause is
+    // not found.
     r.partsInOnePass = !msaa;
     r.RenderScene(width, height);
     const std::vector<PixelRect>* uiParts = nullptr;  // null: the UI is drawn whole
