@@ -363,8 +363,7 @@ void Renderer::Render(Vec2 drawableSize) {
     // FIXME: with multisampling each part is drawn on its own. Behind the depth mask, one column of
     // pixels on a box's smoothed edge came out up to 22 levels off in the scripted scene; the cause is
     // not found.
-    r.partsInOnePass = !msaa;
-    r.RenderScene(width, height);
+    r.RenderScene(!msaa);
     const std::vector<PixelRect>* uiParts = nullptr;  // null: the UI is drawn whole
     if (scaledKept && !r.redrawWhole) {
         r.StretchParts(sceneWidth, sceneHeight, width, height);

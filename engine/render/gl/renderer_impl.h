@@ -78,8 +78,6 @@ struct Renderer::Impl {
     // covering the target: all).
     std::vector<PixelRect> redrawParts;
     bool redrawWhole = true;
-    // Whether several parts may be drawn in one pass (RenderScene); else each is drawn on its own.
-    bool partsInOnePass = true;
     // While several parts are drawn in one pass: the depth buffer around them is cleared to the near
     // plane, so that every draw lands only in the parts.
     bool depthMasked = false;
@@ -208,9 +206,9 @@ struct Renderer::Impl {
     void PlaceLabels();
     // Whether a drawable of this frame lies in a part being drawn again.
     bool Redraws(const void* drawable) const;
-    // The 3D scene into the bound target, in the parts drawn again: DrawSceneOnce in each part, or in
-    // all of them at once.
-    void RenderScene(int width, int height);
+    // The 3D scene into the bound target, in the parts drawn again: DrawSceneOnce in each part, or, when
+    // `partsInOnePass` allows it, in all of them at once.
+    void RenderScene(bool partsInOnePass);
     // The steps below, in this order, within the scissor and mask set.
     void DrawSceneOnce();
     void ClearSceneTarget();

@@ -252,10 +252,8 @@ PixelRect Renderer::Impl::ShadowMapChanges(const std::vector<ShadowCaster>& cast
     return changed;
 }
 
-void Renderer::Impl::RenderScene(int /*width*/, int /*height*/) {
+void Renderer::Impl::RenderScene(bool partsInOnePass) {
     glDisable(GL_SCISSOR_TEST);
-    depthMasked = false;
-    drawingPart = nullptr;
     // No part: nothing changed, the kept image stands. The scissor keeps every draw (and the clear)
     // inside the part, and what lies wholly outside every part is left out before it costs anything.
     if (redrawWhole || redrawParts.size() == 1 || !partsInOnePass) {
