@@ -40,6 +40,7 @@ struct RenderStats {
     float sceneScale = 1;        // share of each side of the drawable the scene was drawn at
     float sceneRedrawn = 1;      // share of the scene's pixels drawn again this frame (0: the kept image)
     float shadowMapRedrawn = 0;  // share of the shadow map's texels drawn again this frame
+    int programsBuilt = 0;       // shader programs compiled this frame (all are compiled when the renderer starts)
 };
 
 class Renderer {

@@ -46,14 +46,7 @@ Renderer::~Renderer() { impl->Release(); }
 const RenderStats& Renderer::LastStats() const { return impl->stats; }
 
 bool Renderer::Impl::Init(std::string& error) {
-    const bool gles = settings.gles;
-    // The variants every lit scene draws with, built now so that a context that cannot run them says so
-    // at once; the others follow when a material first needs them.
-    for (const int variant : {int{kMeshLit}, kMeshLit | kMeshShadowed})
-        if (!BuildMeshProgram(variant, error)) return false;
-    if (!depth.Build("depth", gl::shaders::kDepthVertex, gl::shaders::kDepthFragment, gles, error)) return false;
-    if (!sky.Build("sky", gl::shaders::kSkyVertex, gl::shaders::kSkyFragment, gles, error)) return false;
-    if (!sprite.Build("sprite", gl::shaders::kSpriteVertex, gl::shaders::kSpriteFragment, gles, error)) return false;
+    if (!BuildPrograms(error)) return false;
     dynamic = std::make_unique<gl::DynamicBuffer>();
     particleCube = Mesh::Box({1, 1, 1}, 0.12f, 1);
     glGenVertexArrays(1, &emptyVao);

@@ -31,15 +31,14 @@ bool CastsIntoMap(const MeshRenderer& m);
 struct Renderer::Impl {
     RendererSettings settings;
     gl::Program depth, sky, sprite;
-    // The mesh program's variants (engine/render/gl/shaders.cpp), built when a material first needs one;
-    // indexed by the MeshVariant bits.
+    // The mesh program's variants (engine/render/gl/shaders.cpp), all built when the renderer starts
+    // (BuildPrograms); indexed by the MeshVariant bits.
     enum MeshVariant { kMeshLit = 1, kMeshShadowed = 2, kMeshTextured = 4, kMeshGradient = 8, kMeshVariants = 16 };
     std::array<std::unique_ptr<gl::Program>, kMeshVariants> meshPrograms;
     // The frame each variant last had the view and light set for.
     std::array<uint64_t, kMeshVariants> meshProgramFrame{};
     uint64_t frameSerial = 0;
-    // The sprite program with fills and rounded corners, for the UI and world sprites alike, built when
-    // first needed (BuildShapedSprite).
+    // The sprite program with fills and rounded corners, for the UI and world sprites alike.
     gl::Program spriteShaped;
     enum class ShapedState { NotBuilt, Ready, Failed } spriteShapedState = ShapedState::NotBuilt;
     gl::MeshCache meshes;
@@ -244,8 +243,12 @@ struct Renderer::Impl {
     // Draws the prepared UI over the bound target: all of it, or only inside `parts` (the parts of the
     // kept picture drawn again this frame).
     void RenderUI(int width, int height, const std::vector<PixelRect>* parts);
-    // Builds the shaped sprite program on first use; false (logged once) where it cannot be built.
+    // Builds the shaped sprite program unless it is built; false (logged once) where it cannot be built.
     bool BuildShapedSprite();
+    // Builds every program the passes use, then lets the driver free its shader compiler. False (and
+    // `error` says why) when the context cannot build what every scene draws with; a program it cannot
+    // build that only some materials need is logged, and those draws are skipped.
+    bool BuildPrograms(std::string& error);
 };
 
 }  // namespace engine

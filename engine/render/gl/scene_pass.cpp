@@ -18,12 +18,16 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <limits>
 #include <map>
 #include <string>
 #include <unordered_map>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace engine {
 namespace {
@@ -92,6 +96,17 @@ int MeshVariantOf(const Material& m, bool shadowed) {
     }
     return m.Texture().empty() ? 0 : Impl::kMeshTextured;
 }
+
+// Every variant MeshVariantOf gives.
+constexpr std::array<int, 7> kMeshVariantsInUse = {
+    0,
+    Renderer::Impl::kMeshTextured,
+    Renderer::Impl::kMeshGradient,
+    Renderer::Impl::kMeshLit,
+    Renderer::Impl::kMeshLit | Renderer::Impl::kMeshShadowed,
+    Renderer::Impl::kMeshLit | Renderer::Impl::kMeshTextured,
+    Renderer::Impl::kMeshLit | Renderer::Impl::kMeshShadowed | Renderer::Impl::kMeshTextured,
+};
 
 std::string MeshDefines(int variant) {
     using Impl = Renderer::Impl;
@@ -342,15 +357,43 @@ gl::Program* Renderer::Impl::MeshProgram(const Material& material, bool receiveS
     return MeshProgram(MeshVariantOf(material, shadowsOn && receiveShadows));
 }
 
+bool Renderer::Impl::BuildPrograms(std::string& error) {
+    const bool gles = settings.gles;
+    // What every scene draws with: a context that cannot build these says so at once.
+    for (const int variant : {int{kMeshLit}, kMeshLit | kMeshShadowed})
+        if (!BuildMeshProgram(variant, error)) return false;
+    if (!depth.Build("depth", gl::shaders::kDepthVertex, gl::shaders::kDepthFragment, gles, error)) return false;
+    if (!sky.Build("sky", gl::shaders::kSkyVertex, gl::shaders::kSkyFragment, gles, error)) return false;
+    if (!sprite.Build("sprite", gl::shaders::kSpriteVertex, gl::shaders::kSpriteFragment, gles, error)) return false;
+    for (const int variant : kMeshVariantsInUse) {
+        std::string variantError;
+        if (!meshPrograms[static_cast<size_t>(variant)] && !BuildMeshProgram(variant, variantError))
+            Log::Error("Renderer: mesh variant {}: {}", variant, variantError);
+    }
+    BuildShapedSprite();
+    // Built now rather than when a material first needs one, for two reasons. A build in play stalls
+    // that frame. And once nothing is left to build, the driver can free its compiler's tables (with
+    // the software driver, its whole built-in function library: several megabytes of the peak).
+    glReleaseShaderCompiler();
+#if defined(__GLIBC__)
+    // The compiler's tables were many small blocks in the middle of the heap: without a trim, their
+    // pages stay resident until the allocator happens to reuse them.
+    malloc_trim(0);
+#endif
+    return true;
+}
+
 bool Renderer::Impl::BuildMeshProgram(int variant, std::string& error) {
     std::unique_ptr<gl::Program>& program = meshPrograms[static_cast<size_t>(variant)];
     program = std::make_unique<gl::Program>();
+    ++stats.programsBuilt;
     return program->Build("mesh", gl::shaders::kLitVertex, gl::shaders::kLitFragment, settings.gles, error, MeshDefines(variant));
 }
 
 gl::Program* Renderer::Impl::MeshProgram(int variant) {
     std::unique_ptr<gl::Program>& program = meshPrograms[static_cast<size_t>(variant)];
     if (!program) {
+        // Only a variant missing from kMeshVariantsInUse comes here: built in play, it stalls this frame.
         std::string error;
         if (!BuildMeshProgram(variant, error)) Log::Error("Renderer: mesh variant {}: {}", variant, error);
     }
@@ -463,6 +506,7 @@ void Renderer::Impl::UseSprite(const SceneView& view) {
 
 bool Renderer::Impl::BuildShapedSprite() {
     if (spriteShapedState == ShapedState::NotBuilt) {
+        ++stats.programsBuilt;
         std::string error;
         const bool built = spriteShaped.Build("sprite shaped", gl::shaders::kSpriteVertex, gl::shaders::kSpriteShapedFragment,
                                               settings.gles, error);

@@ -146,6 +146,13 @@ TEST_P(OffscreenRender, EachKindOfMeshMaterialShowsItsOwnColour) {
          [&] {
              return Color{0.5f, 0.3f, 0.2f, 1};
          }},
+        {"unlit under a white texture",
+         [&] {
+             auto m = Material::Create(ShaderKind::Unlit, red);
+             m->SetTexture("sprites/white.png");
+             return m;
+         },
+         [&] { return red; }},
         {"gradient, half way up",
          [&] {
              auto m = Material::Create(ShaderKind::Gradient, red);
@@ -177,6 +184,8 @@ TEST_P(OffscreenRender, EachKindOfMeshMaterialShowsItsOwnColour) {
             EXPECT_TRUE(Reddish(litColour)) << "a lit red face stays red";
         }
         EXPECT_LT(Distance(centre, c.expected()), 0.05f) << c.what;
+        // Compiled in play, a program would stall the frame and bring back the driver's compiler.
+        EXPECT_EQ(Window::LastRenderStats().programsBuilt, 0) << c.what;
         GameObject::Destroy(box.Get());
         h.Frame();
     }
@@ -196,6 +205,7 @@ TEST_P(OffscreenRender, UiIsDrawnOverTheSceneAndThenCleared) {
             if (frame.Pixel(x, y).r < 0.2f) ++dark;
     EXPECT_GT(dark, 200);
     EXPECT_TRUE(UIDrawQueue::Get().commands.empty());
+    EXPECT_EQ(Window::LastRenderStats().programsBuilt, 0) << "the rounded corners' program is built at start";
 }
 
 TEST_P(OffscreenRender, TimerRingSpriteShowsOnlyItsFilledPart) {
