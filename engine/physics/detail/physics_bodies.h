@@ -26,8 +26,9 @@ public:
     explicit PhysicsBodies(const PhysicsSettings& s);
     ~PhysicsBodies();
     // Bullet keeps ready-made pools of contact manifolds and pair algorithms, 4096 of each by default
-    // (4.4 MB, every page written as the pool links its free list). A full board has a few hundred touching
-    // pairs; past the pool Bullet allocates on the heap, so a smaller pool costs nothing but memory.
+    // (4.4 MB, every page written as the pool links its free list). In play at most about 60 pairs touch
+    // at once (a stage's end included); past the pool Bullet allocates on the heap, so a pool of 256 leaves
+    // room to spare and costs a quarter of a megabyte.
     static btDefaultCollisionConstructionInfo PoolSizes();
     PhysicsBody& NewBody(PhysicsBody::Kind kind, GameObject& object);
     void DestroyBody(PhysicsBody& body);

@@ -11,6 +11,14 @@
 #include <vector>
 
 namespace engine::gl {
+namespace {
+// The texture memory of an atlas at its present height, mip chain included.
+size_t TextureBytes(int width, int height, int levels) {
+    const size_t levelBytes = static_cast<size_t>(width) * static_cast<size_t>(height);
+    return levels > 1 ? levelBytes * 4 / 3 : levelBytes;
+}
+}  // namespace
+
 FontCache::FontCache(size_t budgetBytes) : budget(budgetBytes) {
     ttfReady = TTF_Init() == 0;  // counted: each cache quits what it started
     if (!ttfReady) Log::Error("Text: SDL_ttf failed to start: {}", TTF_GetError());
@@ -102,8 +110,8 @@ GLuint FontCache::UiAtlasTexture() {
 
 Vec2 FontCache::UiAtlasWhite() const {
     // The centre of the block: linear filtering there reads white only.
-    const float centre = static_cast<float>(kUiWhiteSide) * 0.5f / static_cast<float>(kUiAtlasSize);
-    return {centre, 1.0f - centre};
+    const float centre = static_cast<float>(kUiWhiteSide) * 0.5f;
+    return {centre / static_cast<float>(ui.width), 1.0f - centre / static_cast<float>(ui.height)};
 }
 
 const FontCache::AtlasText* FontCache::GetIn(Atlas& a, const std::string& font, int pixelSize, const std::string& text) {
@@ -134,12 +142,13 @@ const FontCache::AtlasText* FontCache::GetIn(Atlas& a, const std::string& font, 
 bool FontCache::Pack(Atlas& a, int w, int h, const std::vector<uint8_t>& coverage, AtlasText& placed) {
     auto aligned = [&](int n, int to) { return (n + a.gap + to - 1) / to * to; };
     const int blockW = aligned(w, a.align), blockH = aligned(h, a.rowAlign);
-    if (blockW > a.size || blockH > a.size) return false;  // never fits: drawn from its own texture
+    // Never fits, even at the full height: drawn from its own texture.
+    if (blockW > a.width || blockH > a.width - a.reserved) return false;
     EnsureTexture(a);
     Shelf* shelf = nullptr;
     for (Shelf& s : a.shelves)
-        if (s.height == blockH && s.used + blockW <= a.size) shelf = &s;
-    if (!shelf && a.nextY + blockH <= a.size) {
+        if (s.height == blockH && s.used + blockW <= a.width) shelf = &s;
+    if (!shelf && a.nextY + blockH <= a.height) {
         a.shelves.push_back({a.nextY, blockH, 0});
         a.nextY += blockH;
         shelf = &a.shelves.back();
@@ -165,12 +174,12 @@ bool FontCache::Pack(Atlas& a, int w, int h, const std::vector<uint8_t>& coverag
         lh = std::max(1, lh / 2);
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    const float size = static_cast<float>(a.size);
+    const float width = static_cast<float>(a.width), height = static_cast<float>(a.height);
     placed.width = w;
     placed.height = h;
     // Rows go down the texture from the text's top; the sprite shader reads v upwards.
-    placed.uvMin = {static_cast<float>(x) / size, 1.0f - static_cast<float>(y + h) / size};
-    placed.uvMax = {static_cast<float>(x + w) / size, 1.0f - static_cast<float>(y) / size};
+    placed.uvMin = {static_cast<float>(x) / width, 1.0f - static_cast<float>(y + h) / height};
+    placed.uvMax = {static_cast<float>(x + w) / width, 1.0f - static_cast<float>(y) / height};
     return true;
 }
 
@@ -178,7 +187,7 @@ void FontCache::EnsureTexture(Atlas& a) {
     if (a.texture) return;
     glGenTextures(1, &a.texture);
     glBindTexture(GL_TEXTURE_2D, a.texture);
-    glTexStorage2D(GL_TEXTURE_2D, a.levels, GL_R8, a.size, a.size);
+    glTexStorage2D(GL_TEXTURE_2D, a.levels, GL_R8, a.width, a.height);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -189,8 +198,7 @@ void FontCache::EnsureTexture(Atlas& a) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
-    const size_t levelBytes = static_cast<size_t>(a.size) * static_cast<size_t>(a.size);
-    bytes += a.levels > 1 ? levelBytes * 4 / 3 : levelBytes;
+    bytes += TextureBytes(a.width, a.height, a.levels);
     if (a.reserved > 0) {
         const std::vector<uint8_t> white(static_cast<size_t>(a.reserved) * static_cast<size_t>(a.reserved), 255);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -198,6 +206,15 @@ void FontCache::EnsureTexture(Atlas& a) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     }
     ClearLayout(a);
+}
+
+void FontCache::Grow(Atlas& a) {
+    if (a.texture) {
+        glDeleteTextures(1, &a.texture);
+        a.texture = 0;
+        bytes -= TextureBytes(a.width, a.height, a.levels);
+    }
+    a.height = std::min(a.width, a.height * 2);
 }
 
 void FontCache::ClearLayout(Atlas& a) {
@@ -212,6 +229,9 @@ void FontCache::ClearLayout(Atlas& a) {
 
 void FontCache::MakeRoom(Atlas& a) {
     if (!a.full) return;
+    // Texts that do not fit at this height are the ones a game draws at once (a board's numbers, a
+    // shop's prices): grown, the atlas holds them all from the next frame, with their places taken anew.
+    if (a.height < a.width) Grow(a);
     // The blocks are overwritten whole, so the texture needs no clearing.
     std::vector<std::pair<AtlasKey, Placed>> kept;
     for (auto& [key, placed] : a.texts)

@@ -48,6 +48,8 @@ public:
     const AtlasText* GetInAtlas(const std::string& font, int pixelSize, const std::string& text);
     // The atlas texture (0 before the first text is placed): one channel, read as white with alpha.
     GLuint AtlasTexture() const { return labels.texture; }
+    // Width and height of the atlas in texels; the height grows as texts fill it (see EndFrame).
+    Vec2 AtlasTexels() const { return {static_cast<float>(labels.width), static_cast<float>(labels.height)}; }
 
     // `text` placed in the UI atlas, which holds texts at the pixel size they are drawn at (no mip
     // levels, a transparent texel between neighbours), or null when it does not fit (then draw it from
@@ -59,9 +61,12 @@ public:
     GLuint UiAtlasTexture();
     // Texture coordinates inside the white block (for both corners of a quad).
     Vec2 UiAtlasWhite() const;
+    Vec2 UiAtlasTexels() const { return {static_cast<float>(ui.width), static_cast<float>(ui.height)}; }
 
-    // Called once per frame. Over the budget, frees the texts drawn longest ago until it is met again;
-    // texts drawn in the last two frames stay, so a frame that needs more than the budget still draws.
+    // Called once per frame. An atlas that a text found full and that has not reached its full height
+    // doubles its height first; then it is emptied or made room in as GetInAtlas and GetInUiAtlas say.
+    // Over the budget, frees the texts drawn longest ago until it is met again; texts drawn in the last
+    // two frames stay, so a frame that needs more than the budget still draws.
     // Counting scores and growing labels make a new texture nearly every frame, so this bounds memory.
     void EndFrame();
     size_t Size() const { return texts.size(); }
@@ -69,12 +74,15 @@ public:
 
     static constexpr const char* kDefaultFont = "fonts/DejaVuSans-Bold.ttf";
 
-    // Side of the square atlas in pixels, and the alignment of each text's block in it: blocks start and
-    // end on multiples of kAtlasAlign, so each of the kAtlasLevels mip levels holds them whole.
+    // Width of the atlas in pixels, and its height at most (a square); it starts at kAtlasStartHeight, as
+    // high as a game's texts have needed, and grows only when they need more. The alignment of each
+    // text's block in it: blocks start and end on multiples of kAtlasAlign, so each of the kAtlasLevels
+    // mip levels holds them whole.
     static constexpr int kAtlasSize = 1024;
+    static constexpr int kAtlasStartHeight = 512;
     static constexpr int kAtlasAlign = 32;
     static constexpr int kAtlasLevels = 6;
-    // Side of the square UI atlas in pixels.
+    // Width of the UI atlas in pixels and its height at most; it starts as high as the label atlas.
     static constexpr int kUiAtlasSize = 1024;
 
 private:
@@ -107,7 +115,7 @@ private:
         std::vector<uint8_t> coverage;  // width x height, kept only where the atlas repacks (keepFrames > 0)
     };
     struct Atlas {
-        int size = 0, align = 1, rowAlign = 1, gap = 0, levels = 1;
+        int width = 0, height = 0, align = 1, rowAlign = 1, gap = 0, levels = 1;
         // When full: texts drawn in this many last frames are packed again, the others dropped (0: all).
         int64_t keepFrames = 0;
         int reserved = 0;  // a white block of this side at the top left, never given to a text
@@ -121,13 +129,15 @@ private:
     // Places `coverage` (w x h) in a free block and uploads it; false when no block is free.
     bool Pack(Atlas& a, int w, int h, const std::vector<uint8_t>& coverage, AtlasText& placed);
     void EnsureTexture(Atlas& a);
+    // The texture freed and the height doubled; the texts are then placed again (MakeRoom).
+    void Grow(Atlas& a);
     // The shelves emptied, the reserved block taken again.
     void ClearLayout(Atlas& a);
     // The frame end of a full atlas (see GetInUiAtlas and GetInAtlas).
     void MakeRoom(Atlas& a);
 
-    Atlas labels{kAtlasSize, kAtlasAlign, kAtlasAlign, 0, kAtlasLevels, 0, 0};
-    Atlas ui{kUiAtlasSize, 1, 8, 1, 1, kInUseFrames, kUiWhiteSide};
+    Atlas labels{kAtlasSize, kAtlasStartHeight, kAtlasAlign, kAtlasAlign, 0, kAtlasLevels, 0, 0};
+    Atlas ui{kUiAtlasSize, kAtlasStartHeight, 1, 8, 1, 1, kInUseFrames, kUiWhiteSide};
     size_t budget;
     size_t bytes = 0;
     int64_t frame = 0;

@@ -1,5 +1,8 @@
 #include "physics_test_scene.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace engine::physics_test {
 namespace {
 
@@ -34,6 +37,25 @@ INSTANTIATE_TEST_SUITE_P(Shapes, RestingHeightTest,
                                            RestCase{"RaisedCentre", {1, 1, 1}, {1, 1, 1}, {0, 1, 0}, -0.5f},
                                            RestCase{"RaisedCentreScaled", {2, 2, 2}, {1, 1, 1}, {0, 0.5f, 0}, 0.0f}),
                          [](const ::testing::TestParamInfo<RestCase>& info) { return info.param.name; });
+
+TEST_F(ColliderTest, MoreTouchingPairsThanTheReadyMadePoolsHoldAllHoldUp) {
+    // Three layers of 12 x 12 boxes, each touching the floor or the one below and its neighbours: well
+    // over a thousand touching pairs, several times what the world keeps ready-made.
+    Floor();
+    std::vector<GameObject*> boxes;
+    for (int layer = 0; layer < 3; ++layer)
+        for (int x = 0; x < 12; ++x)
+            for (int z = 0; z < 12; ++z) boxes.push_back(Box("Box", {-6.5f + 1.0f * x, 0.5f + 1.0f * layer, -6.5f + 1.0f * z}));
+    h.Frames(100);
+    float lowest = 100, highest = -100;
+    for (int i = 0; i < 144; ++i) lowest = std::min(lowest, Y(boxes[static_cast<size_t>(i)]));
+    for (size_t i = 288; i < boxes.size(); ++i) highest = std::max(highest, Y(boxes[i]));
+    EXPECT_GT(lowest, 0.45f) << "a box of the bottom layer sank into the floor";
+    EXPECT_GT(std::min(highest, 2.5f), 2.45f) << "the top layer did not stay on the others";
+    int touched = 0;
+    for (GameObject* b : boxes) touched += Rec(b).contacts.empty() ? 0 : 1;
+    EXPECT_EQ(touched, static_cast<int>(boxes.size())) << "every box reports its touch";
+}
 
 TEST_F(ColliderTest, ACollidersOnAChildMoveWithTheParentsRigidbody) {
     Floor();

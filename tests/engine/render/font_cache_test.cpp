@@ -102,9 +102,9 @@ TEST_F(FontCacheAtlas, TheCubeNumbersShareOneTextureWithoutOverlapping) {
         ASSERT_NE(own, nullptr);
         EXPECT_EQ(text->width, own->width) << n;
         EXPECT_EQ(text->height, own->height) << n;
-        const float size = gl::FontCache::kAtlasSize;
-        EXPECT_NEAR((text->uvMax.x - text->uvMin.x) * size, static_cast<float>(own->width), 0.01f) << n;
-        EXPECT_NEAR((text->uvMax.y - text->uvMin.y) * size, static_cast<float>(own->height), 0.01f) << n;
+        const Vec2 texels = cache.AtlasTexels();
+        EXPECT_NEAR((text->uvMax.x - text->uvMin.x) * texels.x, static_cast<float>(own->width), 0.01f) << n;
+        EXPECT_NEAR((text->uvMax.y - text->uvMin.y) * texels.y, static_cast<float>(own->height), 0.01f) << n;
         for (const auto& other : placed) EXPECT_FALSE(Overlap(*text, other)) << n;
         placed.push_back(*text);
     }
@@ -113,25 +113,41 @@ TEST_F(FontCacheAtlas, TheCubeNumbersShareOneTextureWithoutOverlapping) {
     EXPECT_EQ(cache.GetInAtlas("", 128, "64")->uvMin, placed[5].uvMin);
 }
 
-// Counting texts fill the atlas: the frame that finds no room draws the rest from their own textures,
-// and the next frame starts from an empty atlas.
-TEST_F(FontCacheAtlas, AFullAtlasIsEmptiedForTheNextFrame) {
+// Counting texts fill the atlas: the frame that finds no room draws the rest from their own textures.
+// The first time, the atlas grows to its full height for the next frame, so it never needs more memory
+// than a game's texts take; full at that height, it starts the next frame empty.
+TEST_F(FontCacheAtlas, AFullAtlasGrowsToItsFullHeightAndIsThenEmptiedForTheNextFrame) {
     gl::FontCache cache;
-    int placedBeforeFull = 0;
-    while (cache.GetInAtlas("", 128, std::to_string(10000 + placedBeforeFull)) != nullptr) {
-        ++placedBeforeFull;
-        ASSERT_LT(placedBeforeFull, 1000) << "the atlas never fills";
+    const float startHeight = cache.AtlasTexels().y;
+    EXPECT_LT(startHeight, static_cast<float>(gl::FontCache::kAtlasSize));
+    struct Round {
+        float height;  // of the atlas while this round fills it
+        int atLeast;   // five-digit texts placed before it is full
+        const char* probe;
+    };
+    const Round rounds[] = {{startHeight, 4, "2"}, {static_cast<float>(gl::FontCache::kAtlasSize), 8, "4"}};
+    int counted = 10000;
+    for (const Round& round : rounds) {
+        int placedBeforeFull = 0;
+        while (cache.GetInAtlas("", 128, std::to_string(counted++)) != nullptr) {
+            ++placedBeforeFull;
+            ASSERT_LT(placedBeforeFull, 1000) << "the atlas never fills";
+        }
+        EXPECT_EQ(cache.AtlasTexels().y, round.height) << "it grows only at the frame's end";
+        EXPECT_GE(placedBeforeFull, round.atLeast);
+        EXPECT_EQ(cache.GetInAtlas("", 128, round.probe), nullptr);  // full for the rest of this frame
+        EXPECT_NE(cache.Get("", 128, round.probe, true), nullptr);
+        cache.EndFrame();
+        const gl::FontCache::AtlasText* first = cache.GetInAtlas("", 128, round.probe);
+        ASSERT_NE(first, nullptr);
+        EXPECT_FLOAT_EQ(first->uvMin.x, 0.0f);
+        EXPECT_FLOAT_EQ(first->uvMax.y, 1.0f) << "the first text of the next frame starts at the top";
+        // A text that can never fit is left to its own texture without emptying the atlas.
+        EXPECT_EQ(cache.GetInAtlas("", 128, std::string(40, 'W')), nullptr);
+        EXPECT_EQ(cache.GetInAtlas("", 128, round.probe)->uvMin, first->uvMin);
+        cache.EndFrame();
     }
-    EXPECT_GE(placedBeforeFull, 8);                      // room for a board's numbers and then some
-    EXPECT_EQ(cache.GetInAtlas("", 128, "2"), nullptr);  // full for the rest of this frame
-    EXPECT_NE(cache.Get("", 128, "2", true), nullptr);
-    cache.EndFrame();
-    const gl::FontCache::AtlasText* first = cache.GetInAtlas("", 128, "2");
-    ASSERT_NE(first, nullptr);
-    EXPECT_FLOAT_EQ(first->uvMin.x, 0.0f);
-    // A text that can never fit is left to its own texture without emptying the atlas.
-    EXPECT_EQ(cache.GetInAtlas("", 128, std::string(40, 'W')), nullptr);
-    EXPECT_EQ(cache.GetInAtlas("", 128, "2")->uvMin, first->uvMin);
+    EXPECT_EQ(cache.AtlasTexels().y, static_cast<float>(gl::FontCache::kAtlasSize));
 }
 }  // namespace
 namespace {
@@ -179,6 +195,7 @@ TEST_F(FontCacheUiAtlas, AChangingTextNeverFillsTheAtlasForGood) {
             cache.EndFrame();
         }
         EXPECT_GT(misses, 0) << c.name << ": 3000 changing texts must have filled the atlas at least once";
+        EXPECT_EQ(cache.UiAtlasTexels().y, static_cast<float>(gl::FontCache::kUiAtlasSize)) << c.name << ": grown first";
     }
 }
 
@@ -195,8 +212,8 @@ TEST_F(FontCacheUiAtlas, TextsKeepTheirPlaceAndStayClearOfTheWhiteBlock) {
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(a->width, own->width);
     EXPECT_EQ(a->height, own->height);
-    const float size = gl::FontCache::kUiAtlasSize;
-    EXPECT_NEAR((a->uvMax.x - a->uvMin.x) * size, static_cast<float>(own->width), 0.01f);
+    EXPECT_NEAR((a->uvMax.x - a->uvMin.x) * cache.UiAtlasTexels().x, static_cast<float>(own->width), 0.01f);
+    EXPECT_NEAR((a->uvMax.y - a->uvMin.y) * cache.UiAtlasTexels().y, static_cast<float>(own->height), 0.01f);
     const Vec2 white = cache.UiAtlasWhite();
     for (const auto* t : {a, b})
         EXPECT_FALSE(white.x >= t->uvMin.x && white.x <= t->uvMax.x && white.y >= t->uvMin.y && white.y <= t->uvMax.y);
