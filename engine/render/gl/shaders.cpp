@@ -2,13 +2,13 @@
 
 namespace engine::gl::shaders {
 
-// Meshes. One source, built once per variant that materials need (Renderer::Impl::MeshProgram): the
-// defines LIT (wrapped diffuse, hemisphere ambient, a soft highlight) with SHADOWED (one filtered shadow-map
-// comparison), GRADIENT (a vertical blend of two colours) and TEXTURED; without LIT or GRADIENT the mesh is
-// unlit. A software rasteriser pays for every branch a shader holds, taken or not, so each variant holds
-// only its own; and it pays per pixel, so the light is worked out per vertex (exact on the flat faces of
-// cubes, board and walls; a bevel's rounding blends between its vertices) and the pixel only looks up
-// the shadow.
+// Meshes. One source, built once per variant a material can ask for, all when the renderer starts
+// (Renderer::Impl::BuildPrograms): the defines LIT (wrapped diffuse, hemisphere ambient, a soft
+// highlight) with SHADOWED (one filtered shadow-map comparison), GRADIENT (a vertical blend of two
+// colours) and TEXTURED; without LIT or GRADIENT the mesh is unlit. A software rasteriser pays for every
+// branch a shader holds, taken or not, so each variant holds only its own; and it pays per pixel, so the
+// light is worked out per vertex (exact on the flat faces of cubes, board and walls; a bevel's rounding
+// blends between its vertices) and the pixel only looks up the shadow.
 const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
