@@ -2,12 +2,14 @@
 
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
+#include "engine/render/gl/gl_context.h"
 #include "engine/render/image.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace engine::gl {
@@ -78,18 +80,18 @@ const FontCache::Text* FontCache::Get(const std::string& font, int pixelSize, co
     e.text.height = rgba->h;
     e.bytes = static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h) * 4;
     if (mipmaps) e.bytes += e.bytes / 3;  // the mip chain adds a third
-    glGenTextures(1, &e.text.texture);
-    glBindTexture(GL_TEXTURE_2D, e.text.texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    // Its mip levels are averaged on the CPU as every texture's are: the driver's own mipmap pass would
+    // build its shader program in the middle of play, the first time a label misses the atlas.
+    Image image;
+    image.width = rgba->w;
+    image.height = rgba->h;
+    image.rgba.resize(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h) * 4);
+    const auto* rows = static_cast<const uint8_t*>(rgba->pixels);
+    for (int row = 0; row < rgba->h; ++row)
+        std::copy_n(rows + static_cast<ptrdiff_t>(row) * rgba->pitch, static_cast<size_t>(rgba->w) * 4,
+                    image.rgba.begin() + static_cast<ptrdiff_t>(row) * rgba->w * 4);
     SDL_FreeSurface(rgba);
+    e.text.texture = UploadTexture(image, mipmaps);
     bytes += e.bytes;
     auto [pos, inserted] = texts.emplace(std::move(key), e);
     return &pos->second.text;
@@ -134,14 +136,14 @@ const FontCache::AtlasText* FontCache::GetIn(Atlas& a, const std::string& font, 
     SDL_FreeSurface(rgba);
     Placed placed;
     placed.lastUsed = frame;
-    if (!Pack(a, w, h, coverage, placed.text)) return nullptr;
+    if (!Pack(a, w, h, coverage, placed)) return nullptr;
     if (a.keepFrames > 0) placed.coverage = std::move(coverage);
     return &a.texts.emplace(std::move(key), std::move(placed)).first->second.text;
 }
 
-bool FontCache::Pack(Atlas& a, int w, int h, const std::vector<uint8_t>& coverage, AtlasText& placed) {
+bool FontCache::Pack(Atlas& a, int w, int h, const std::vector<uint8_t>& coverage, Placed& placed) {
     auto aligned = [&](int n, int to) { return (n + a.gap + to - 1) / to * to; };
-    const int blockW = aligned(w, a.align), blockH = aligned(h, a.rowAlign);
+    int blockW = aligned(w, a.align), blockH = aligned(h, a.rowAlign);
     // Never fits, even at the full height: drawn from its own texture.
     if (blockW > a.width || blockH > a.width - a.reserved) return false;
     EnsureTexture(a);
@@ -153,12 +155,19 @@ bool FontCache::Pack(Atlas& a, int w, int h, const std::vector<uint8_t>& coverag
         a.nextY += blockH;
         shelf = &a.shelves.back();
     }
-    if (!shelf) {
+    int x = 0, y = 0;
+    if (shelf) {
+        x = shelf->used;
+        y = shelf->y;
+        shelf->used += blockW;
+    } else if (!TakeOver(a, blockW, blockH, x, y, blockH)) {
         a.full = true;
         return false;
     }
-    const int x = shelf->used, y = shelf->y;
-    shelf->used += blockW;
+    placed.x = x;
+    placed.y = y;
+    placed.blockW = blockW;
+    placed.blockH = blockH;
     // The whole block, transparent around the text, so nothing of an earlier text shows through.
     std::vector<uint8_t> level(static_cast<size_t>(blockW) * static_cast<size_t>(blockH), 0);
     for (int row = 0; row < h; ++row)
@@ -175,11 +184,67 @@ bool FontCache::Pack(Atlas& a, int w, int h, const std::vector<uint8_t>& coverag
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     const float width = static_cast<float>(a.width), height = static_cast<float>(a.height);
-    placed.width = w;
-    placed.height = h;
+    AtlasText& text = placed.text;
+    text.width = w;
+    text.height = h;
     // Rows go down the texture from the text's top; the sprite shader reads v upwards.
-    placed.uvMin = {static_cast<float>(x) / width, 1.0f - static_cast<float>(y + h) / height};
-    placed.uvMax = {static_cast<float>(x + w) / width, 1.0f - static_cast<float>(y) / height};
+    text.uvMin = {static_cast<float>(x) / width, 1.0f - static_cast<float>(y + h) / height};
+    text.uvMax = {static_cast<float>(x + w) / width, 1.0f - static_cast<float>(y) / height};
+    return true;
+}
+
+bool FontCache::TakeOver(Atlas& a, int blockW, int blockH, int& x, int& y, int& shelfHeight) {
+    // A text drawn this frame is in a draw still to come, so its block stays; one drawn only in earlier
+    // frames is in draws the driver finishes before it takes the new texels.
+    struct Block {
+        int x, width;
+        int64_t lastUsed;  // this frame or later: in use (the white block is always)
+    };
+    struct Choice {
+        int64_t newest = INT64_MAX;  // the most lately drawn of the texts it drops (-1: none)
+        int dropped = 0;
+        Shelf* shelf = nullptr;
+        int x = 0;
+    } best;
+    for (Shelf& shelf : a.shelves) {
+        if (shelf.height < blockH) continue;
+        std::vector<Block> row;
+        if (a.reserved > 0 && shelf.y == 0) row.push_back({0, a.reserved, INT64_MAX});
+        for (const auto& [key, p] : a.texts)
+            if (p.y == shelf.y) row.push_back({p.x, p.blockW, p.lastUsed});
+        std::sort(row.begin(), row.end(), [](const Block& l, const Block& r) { return l.x < r.x; });
+        // A place starts where free texels start (left edge, or a block's right edge) or at a dropped block.
+        std::vector<int> starts{0};
+        for (const Block& b : row) {
+            starts.push_back(b.x + b.width);
+            if (b.lastUsed < frame) starts.push_back(b.x);
+        }
+        for (const int start : starts) {
+            const int end = start + blockW;
+            if (end > a.width) continue;
+            Choice c{-1, 0, &shelf, start};
+            for (const Block& b : row) {
+                if (b.x >= end || b.x + b.width <= start) continue;
+                if (b.lastUsed >= frame) {
+                    c.shelf = nullptr;
+                    break;
+                }
+                c.newest = std::max(c.newest, b.lastUsed);
+                ++c.dropped;
+            }
+            if (c.shelf && (c.newest < best.newest || (c.newest == best.newest && c.dropped < best.dropped))) best = c;
+        }
+    }
+    if (!best.shelf) return false;
+    const int end = best.x + blockW;
+    std::erase_if(a.texts, [&](const auto& entry) {
+        const Placed& p = entry.second;
+        return p.y == best.shelf->y && p.x < end && p.x + p.blockW > best.x;
+    });
+    best.shelf->used = std::max(best.shelf->used, end);
+    x = best.x;
+    y = best.shelf->y;
+    shelfHeight = best.shelf->height;
     return true;
 }
 
@@ -241,7 +306,7 @@ void FontCache::MakeRoom(Atlas& a) {
     // Tallest first packs the shelves tighter.
     std::sort(kept.begin(), kept.end(), [](const auto& l, const auto& r) { return l.second.text.height > r.second.text.height; });
     for (auto& [key, placed] : kept)
-        if (Pack(a, placed.text.width, placed.text.height, placed.coverage, placed.text)) a.texts.emplace(key, std::move(placed));
+        if (Pack(a, placed.text.width, placed.text.height, placed.coverage, placed)) a.texts.emplace(key, std::move(placed));
     a.full = false;  // what no longer fits is placed again when it is drawn, if there is room by then
 }
 

@@ -112,7 +112,8 @@ private:
     struct Placed {
         AtlasText text;
         int64_t lastUsed = 0;
-        std::vector<uint8_t> coverage;  // width x height, kept only where the atlas repacks (keepFrames > 0)
+        std::vector<uint8_t> coverage;             // width x height, kept only where the atlas repacks (keepFrames > 0)
+        int x = 0, y = 0, blockW = 0, blockH = 0;  // the block it took, texels; a later text may take it over
     };
     struct Atlas {
         int width = 0, height = 0, align = 1, rowAlign = 1, gap = 0, levels = 1;
@@ -126,8 +127,14 @@ private:
         bool full = false;  // a text found no room this frame
     };
     const AtlasText* GetIn(Atlas& a, const std::string& font, int pixelSize, const std::string& text);
-    // Places `coverage` (w x h) in a free block and uploads it; false when no block is free.
-    bool Pack(Atlas& a, int w, int h, const std::vector<uint8_t>& coverage, AtlasText& placed);
+    // Places `coverage` (w x h) in a free block and uploads it; false when no block is free. With the
+    // shelves full, it takes over the place of texts not drawn this frame (TakeOver), so texts that come
+    // and go (a board's numbers as cubes merge, a score counting) do not fill the atlas.
+    bool Pack(Atlas& a, int w, int h, const std::vector<uint8_t>& coverage, Placed& placed);
+    // A blockW wide place on a shelf at least blockH high, made of free texels and of the blocks of texts
+    // not drawn this frame, which are dropped. Of all such places, the one whose texts were drawn longest
+    // ago, then the one that drops fewest. Sets x, y and the shelf's height; false when there is none.
+    bool TakeOver(Atlas& a, int blockW, int blockH, int& x, int& y, int& shelfHeight);
     void EnsureTexture(Atlas& a);
     // The texture freed and the height doubled; the texts are then placed again (MakeRoom).
     void Grow(Atlas& a);

@@ -166,37 +166,99 @@ TEST_F(FontCacheBudget, ALineBreakStartsASecondLine) {
 namespace {
 using FontCacheUiAtlas = FontCacheBudget;
 
-// A text that changes every frame beside texts drawn every frame: a score counting up, and a number
-// popping through pixel sizes. When the atlas fills, the texts drawn lately are packed again and the
-// rest dropped, so the changing text misses the atlas for one frame at a time only, and the steady texts
-// never do.
-TEST_F(FontCacheUiAtlas, AChangingTextNeverFillsTheAtlasForGood) {
+// Texts that change while others stay, as a game draws them, in both atlases: a score counting up in the
+// UI, a board whose numbers come and go as cubes merge. A new text takes the place of one no longer drawn
+// once the shelves are full, so no text ever misses its atlas, the atlas never grows, and the texts of one
+// frame never share texels. A number popping through pixel sizes needs a taller block nearly every frame,
+// which no earlier block holds: when it finds the atlas full, the texts drawn lately are packed again and
+// the rest dropped, so it misses for one frame at a time only, and the texts beside it never do.
+TEST_F(FontCacheUiAtlas, ChangingTextsTakeThePlacesOfTextsNoLongerDrawn) {
+    using Texts = std::vector<std::pair<std::string, int>>;  // text and pixel size; the changing one last
     struct Case {
         const char* name;
-        std::function<std::pair<std::string, int>(int frame)> changing;  // text and pixel size
+        bool labels;  // the world labels' atlas, else the UI's
+        // Now and then a frame finds the atlas full: the last text misses it for that frame, and the
+        // atlas grew to its full height the first time.
+        bool fills;
+        std::function<Texts(int frame)> drawn;
+    };
+    const Texts steady = {{"Stage 12", 30}, {"CONTINUE?", 61}, {"x2", 36}};
+    auto with = [&](std::pair<std::string, int> changing) {
+        Texts t = steady;
+        t.push_back(std::move(changing));
+        return t;
     };
     const Case cases[] = {
-        {"counting score", [](int frame) { return std::make_pair(std::to_string(100000 + frame), 44); }},
-        {"popping number", [](int frame) { return std::make_pair(std::to_string(frame / 90), 30 + frame % 90); }},
+        {"counting score", false, false,
+         [&](int frame) {
+             return with({std::to_string(100000 + frame), 44});
+         }},
+        {"merging board", true, false,
+         [](int frame) {
+             // Six numbers on the board, doubling as cubes merge: every 100 frames the smallest leaves
+             // and the next power of two comes, from 2 up to 8192, so the newcomer is often wider than
+             // any text it could replace.
+             Texts t;
+             for (int i = 0; i < 6; ++i) t.emplace_back(std::to_string(2 << (i + std::min(frame / 100, 7))), 128);
+             return t;
+         }},
+        {"popping number", false, true,
+         [&](int frame) {
+             return with({std::to_string(frame / 90), 30 + frame % 90});
+         }},
     };
-    const std::vector<std::pair<std::string, int>> steady = {{"Stage 12", 30}, {"CONTINUE?", 61}, {"x2", 36}};
     for (const Case& c : cases) {
         gl::FontCache cache;
+        auto place = [&](const std::string& text, int size) {
+            return c.labels ? cache.GetInAtlas("", size, text) : cache.GetInUiAtlas("", size, text);
+        };
+        auto height = [&] { return c.labels ? cache.AtlasTexels().y : cache.UiAtlasTexels().y; };
+        const float startHeight = height();
         int misses = 0, lastMiss = -10;
         for (int frame = 0; frame < 3000; ++frame) {
-            for (const auto& [text, size] : steady)
-                ASSERT_NE(cache.GetInUiAtlas("", size, text), nullptr) << c.name << ": " << text << ", frame " << frame;
-            const auto [text, size] = c.changing(frame);
-            if (cache.GetInUiAtlas("", size, text) == nullptr) {
-                EXPECT_GT(frame - lastMiss, 1) << c.name << " missed the atlas twice in a row at frame " << frame;
-                lastMiss = frame;
-                ++misses;
+            const Texts texts = c.drawn(frame);
+            std::vector<gl::FontCache::AtlasText> placed;
+            for (size_t i = 0; i < texts.size(); ++i) {
+                const auto& [text, size] = texts[i];
+                const gl::FontCache::AtlasText* p = place(text, size);
+                if (!p && c.fills && i + 1 == texts.size()) {
+                    EXPECT_GT(frame - lastMiss, 1) << c.name << " missed the atlas twice in a row at frame " << frame;
+                    lastMiss = frame;
+                    ++misses;
+                    continue;
+                }
+                ASSERT_NE(p, nullptr) << c.name << ": " << text << " missed the atlas at frame " << frame;
+                for (const auto& other : placed)
+                    ASSERT_FALSE(Overlap(*p, other)) << c.name << ": " << text << ", frame " << frame;
+                placed.push_back(*p);
             }
             cache.EndFrame();
         }
-        EXPECT_GT(misses, 0) << c.name << ": 3000 changing texts must have filled the atlas at least once";
-        EXPECT_EQ(cache.UiAtlasTexels().y, static_cast<float>(gl::FontCache::kUiAtlasSize)) << c.name << ": grown first";
+        if (c.fills) {
+            EXPECT_GT(misses, 0) << c.name << ": the sizes must have filled the atlas at least once";
+            EXPECT_EQ(height(), static_cast<float>(gl::FontCache::kUiAtlasSize)) << c.name << ": grown first";
+        } else {
+            EXPECT_EQ(height(), startHeight) << c.name << ": never grown";
+        }
     }
+}
+
+// More texts in one frame than the UI atlas holds at its start height: the ones without room that frame
+// are drawn from their own textures, and the atlas grows for the next frame, which holds them all.
+TEST_F(FontCacheUiAtlas, AFrameWithMoreTextsThanRoomGrowsTheAtlasForTheNext) {
+    gl::FontCache cache;
+    const float startHeight = cache.UiAtlasTexels().y;
+    std::vector<std::string> texts;
+    for (int n = 0; cache.GetInUiAtlas("", 60, "Score " + std::to_string(100000 + n)) != nullptr; ++n) {
+        texts.push_back("Score " + std::to_string(100000 + n));
+        ASSERT_LT(n, 2000) << "the atlas never fills";
+    }
+    const std::string missed = "Score " + std::to_string(100000 + texts.size());
+    EXPECT_NE(cache.Get("", 60, missed, false), nullptr);
+    texts.push_back(missed);
+    cache.EndFrame();
+    EXPECT_EQ(cache.UiAtlasTexels().y, 2 * startHeight);
+    for (const std::string& text : texts) EXPECT_NE(cache.GetInUiAtlas("", 60, text), nullptr) << text;
 }
 
 // Asked again, a UI text keeps its place; a text that can never fit is left to its own texture without
