@@ -280,6 +280,7 @@ void FontCache::Grow(Atlas& a) {
         bytes -= TextureBytes(a.width, a.height, a.levels);
     }
     a.height = std::min(a.width, a.height * 2);
+    Log::Info("Text: the {} atlas grows to {} x {} texels", &a == &labels ? "label" : "UI", a.width, a.height);
 }
 
 void FontCache::ClearLayout(Atlas& a) {

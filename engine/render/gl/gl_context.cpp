@@ -203,8 +203,10 @@ DynamicBuffer::~DynamicBuffer() {
 }
 
 GLint DynamicBuffer::Append(const std::vector<DynamicVertex>& vertices) {
-    // Room for a frame's labels, sprites, particles and UI many times over, so storage is renewed rarely.
-    constexpr size_t kMinimumCapacity = 16384;
+    // Room for a busy frame's labels, sprites, particles and UI (a frame that draws only what changed
+    // streams a few hundred vertices), so storage is renewed every few frames. The driver keeps the old
+    // storage until the frame drawn from it is done, so both count while it is swapped: 230 KB each.
+    constexpr size_t kMinimumCapacity = 4096;
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     if (used + vertices.size() > capacity) {
         capacity = std::max({capacity, kMinimumCapacity, vertices.size() * 2});

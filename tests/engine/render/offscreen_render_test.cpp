@@ -208,6 +208,40 @@ TEST_P(OffscreenRender, UiIsDrawnOverTheSceneAndThenCleared) {
     EXPECT_EQ(Window::LastRenderStats().programsBuilt, 0) << "the rounded corners' program is built at start";
 }
 
+// A frame whose draws stream many times the vertices the stream buffer holds, in hundreds of batches (a
+// plain square, then a sprite, and so on, each a draw of its own): the buffer is renewed several times in
+// the frame, and every square still shows, the first as the last.
+TEST_P(OffscreenRender, AFrameStreamingMoreVerticesThanTheBufferHoldsDrawsThemAll) {
+    testscene::AddCamera();
+    auto* ui = GameObject::Create("Ui")->AddComponent<QueuesUi>();
+    constexpr int kColumns = 27, kRows = 48;  // 20-pixel cells over 540 x 960
+    for (int row = 0; row < kRows; ++row)
+        for (int column = 0; column < kColumns; ++column) {
+            const Vec2 cell{static_cast<float>(column * 20), static_cast<float>(row * 20)};
+            UIDrawCommand square;
+            square.min = cell + Vec2(2, 2);
+            square.max = cell + Vec2(10, 10);
+            square.color = Color::FromHex((row + column) % 2 ? 0xFF2020 : 0x20FF20);
+            ui->commands.push_back(square);
+            UIDrawCommand sprite;
+            sprite.min = cell + Vec2(12, 12);
+            sprite.max = cell + Vec2(18, 18);
+            sprite.sprite = "sprites/coin.png";
+            ui->commands.push_back(sprite);
+        }
+    const Image frame = RenderFrame();
+    const RenderStats stats = Window::LastRenderStats();
+    EXPECT_GT(stats.uiDrawCalls * 6, 8192) << "the frame streams more vertices than the buffer holds";
+    int wrong = 0;
+    for (int row = 0; row < kRows; ++row)
+        for (int column = 0; column < kColumns; ++column) {
+            const Color c = frame.Pixel(column * 20 + 6, row * 20 + 6);
+            const bool red = (row + column) % 2 == 1;
+            if (!(red ? Reddish(c) : Greenish(c))) ++wrong;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_P(OffscreenRender, TimerRingSpriteShowsOnlyItsFilledPart) {
     Camera* camera = testscene::AddCamera();
     auto* go = GameObject::Create("Ring");
