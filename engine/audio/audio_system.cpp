@@ -23,9 +23,14 @@ struct AudioSystem::Impl {
         uint64_t token = 0;  // 0: free
         float volume = 1;    // the source's volume, before the master volume
     };
+    // The voice channel that stands for the streamed clip: past every mixer channel.
+    static constexpr int kStreamChannel = kMaxVoices;
     bool open = false;
     bool sdlAudio = false;
     std::vector<Slot> slots;
+    Mix_Music* stream = nullptr;  // reads the clip's encoded bytes, which outlive it (ForgetClip)
+    uint64_t streamClip = 0;
+    Slot streamSlot;
     std::unordered_map<uint64_t, Mix_Chunk*> chunks;
     std::set<uint64_t> undecodable;
     uint64_t nextToken = 1;
@@ -34,12 +39,43 @@ struct AudioSystem::Impl {
     bool warnedBusy = false;
 
     bool Owns(const AudioVoice& v) const {
-        return open && v.channel >= 0 && v.channel < static_cast<int>(slots.size()) &&
-               slots[static_cast<size_t>(v.channel)].token == v.token && v.token != 0;
+        if (!open || v.token == 0) return false;
+        if (v.channel == kStreamChannel) return streamSlot.token == v.token;
+        return v.channel >= 0 && v.channel < static_cast<int>(slots.size()) &&
+               slots[static_cast<size_t>(v.channel)].token == v.token;
     }
     void ApplyVolume(int channel) const {
-        const float gain = mute ? 0.0f : slots[static_cast<size_t>(channel)].volume * master;
-        Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+        const Slot& slot = channel == kStreamChannel ? streamSlot : slots[static_cast<size_t>(channel)];
+        const float gain = mute ? 0.0f : slot.volume * master;
+        const int level = static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+        if (channel == kStreamChannel)
+            Mix_VolumeMusic(level);
+        else
+            Mix_Volume(channel, level);
+    }
+    // Starts `clip` looping as the stream; false when it cannot be streamed (then it is decoded).
+    bool StartStream(const AudioClip& clip, float volume) {
+        const auto& bytes = clip.Encoded();
+        Mix_Music* music = Mix_LoadMUS_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+        if (!music) return false;
+        streamSlot.volume = std::clamp(volume, 0.0f, 1.0f);
+        ApplyVolume(kStreamChannel);
+        if (Mix_PlayMusic(music, -1) < 0) {
+            Mix_FreeMusic(music);
+            return false;
+        }
+        stream = music;
+        streamClip = clip.Id();
+        streamSlot.token = nextToken++;
+        return true;
+    }
+    void StopStream() {
+        if (!stream) return;
+        Mix_HaltMusic();
+        Mix_FreeMusic(stream);
+        stream = nullptr;
+        streamClip = 0;
+        streamSlot.token = 0;
     }
     Mix_Chunk* ChunkFor(const AudioClip& clip) {
         if (auto it = chunks.find(clip.Id()); it != chunks.end()) return it->second;
@@ -115,6 +151,7 @@ void AudioSystem::SetMasterVolume(float volume) {
     impl->master = std::clamp(volume, 0.0f, 1.0f);
     for (size_t i = 0; impl->open && i < impl->slots.size(); ++i)
         if (impl->slots[i].token) impl->ApplyVolume(static_cast<int>(i));
+    if (impl->open && impl->streamSlot.token) impl->ApplyVolume(Impl::kStreamChannel);
 }
 bool AudioSystem::MasterMute() const { return impl->mute; }
 void AudioSystem::SetMasterMute(bool mute) {
@@ -124,6 +161,9 @@ void AudioSystem::SetMasterMute(bool mute) {
 
 AudioVoice AudioSystem::StartVoice(const AudioClip& clip, bool loop, float volume) {
     if (!impl->open) return {};
+    if (loop && clip.Length() >= kStreamSeconds && !impl->stream && !impl->chunks.count(clip.Id()) &&
+        impl->StartStream(clip, volume))
+        return {Impl::kStreamChannel, impl->streamSlot.token};
     Mix_Chunk* chunk = impl->ChunkFor(clip);
     if (!chunk) return {};
     const int channel = impl->FreeSlot();
@@ -144,7 +184,9 @@ AudioVoice AudioSystem::StartVoice(const AudioClip& clip, bool loop, float volum
 }
 
 void AudioSystem::StopVoice(AudioVoice& voice) {
-    if (impl->Owns(voice)) {
+    if (impl->Owns(voice) && voice.channel == Impl::kStreamChannel) {
+        impl->StopStream();
+    } else if (impl->Owns(voice)) {
         Mix_HaltChannel(voice.channel);
         impl->slots[static_cast<size_t>(voice.channel)].token = 0;
     }
@@ -153,7 +195,9 @@ void AudioSystem::StopVoice(AudioVoice& voice) {
 
 void AudioSystem::SetVoicePaused(const AudioVoice& voice, bool paused) {
     if (!impl->Owns(voice)) return;
-    if (paused)
+    if (voice.channel == Impl::kStreamChannel)
+        paused ? Mix_PauseMusic() : Mix_ResumeMusic();
+    else if (paused)
         Mix_Pause(voice.channel);
     else
         Mix_Resume(voice.channel);
@@ -161,17 +205,26 @@ void AudioSystem::SetVoicePaused(const AudioVoice& voice, bool paused) {
 
 void AudioSystem::SetVoiceVolume(const AudioVoice& voice, float volume) {
     if (!impl->Owns(voice)) return;
-    impl->slots[static_cast<size_t>(voice.channel)].volume = std::clamp(volume, 0.0f, 1.0f);
+    Impl::Slot& slot = voice.channel == Impl::kStreamChannel ? impl->streamSlot : impl->slots[static_cast<size_t>(voice.channel)];
+    slot.volume = std::clamp(volume, 0.0f, 1.0f);
     impl->ApplyVolume(voice.channel);
 }
 
 int AudioSystem::BusyVoices() const {
     return static_cast<int>(
-        std::count_if(impl->slots.begin(), impl->slots.end(), [](const Impl::Slot& s) { return s.token != 0; }));
+               std::count_if(impl->slots.begin(), impl->slots.end(), [](const Impl::Slot& s) { return s.token != 0; })) +
+           (impl->streamSlot.token != 0 ? 1 : 0);
+}
+
+size_t AudioSystem::DecodedBytes() const {
+    size_t bytes = 0;
+    for (const auto& [id, chunk] : impl->chunks) bytes += chunk->alen;
+    return bytes;
 }
 
 void AudioSystem::Shutdown() {
     if (impl->open) {
+        impl->StopStream();
         Mix_HaltChannel(-1);
         for (auto& [id, chunk] : impl->chunks) Mix_FreeChunk(chunk);
         impl->chunks.clear();
@@ -190,6 +243,7 @@ void AudioSystem::ForgetClip(uint64_t clipId) {
     if (!currentSystem) return;
     Impl& impl = *currentSystem->impl;
     impl.undecodable.erase(clipId);
+    if (clipId == impl.streamClip) impl.StopStream();  // it reads the clip's bytes
     auto it = impl.chunks.find(clipId);
     if (it == impl.chunks.end()) return;
     Mix_FreeChunk(it->second);  // halts any channel still playing it

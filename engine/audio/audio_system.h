@@ -7,8 +7,13 @@
 // play, pause, loop and end on the engine's clock), so the game runs the same with and without sound; the
 // device only follows what the sources decide.
 //
-// FIXME: no pitch (the mixer has no resampling per voice), the app being paused does not pause the
-// device, and music is decoded whole like any clip rather than streamed.
+// Sounds are decoded whole at the device's rate on first play and kept, except a long looping clip
+// (music, kStreamSeconds or more): one at a time is streamed from its encoded bytes, which takes a
+// quarter of the memory or less (eight seconds of mono music at half the device's rate: 350 KB encoded,
+// 1.4 MB decoded). A second long loop while one streams is decoded like any clip.
+//
+// FIXME: no pitch (the mixer has no resampling per voice), and the app being paused does not pause the
+// device.
 #include "engine/core/engine.h"
 
 #include <cstdint>
@@ -62,6 +67,9 @@ public:
     void SetVoiceVolume(const AudioVoice& voice, float volume);
     // Voices held by sources.
     int BusyVoices() const;
+    // Bytes of decoded sound held for the clips played so far (a streamed clip holds none).
+    size_t DecodedBytes() const;
+    static constexpr float kStreamSeconds = 4.0f;
 
     void Shutdown() override;
 

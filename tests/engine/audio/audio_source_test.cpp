@@ -202,6 +202,54 @@ TEST_P(AudioSourceTest, DestroyingAPlayingSourceFreesItsVoices) {
     EXPECT_EQ(system->BusyVoices(), 0);
 }
 
+// Music (a long looping clip) is streamed from its encoded bytes, never decoded whole; one stream plays
+// at a time, so a second long loop beside it is decoded like any clip. The streamed voice pauses, resumes
+// and stops as any other, and once it is stopped the next long loop streams again.
+TEST_P(AudioSourceTest, ALongLoopIsStreamedOneAtATime) {
+    const bool device = !system->IsSilent();
+    // A looping tone of `seconds` on a source, given ten frames to start.
+    auto loop = [&](AudioSource* on, const char* name, float frequency, float seconds) {
+        on->SetClip(AudioClip::FromSamples(name, SoundGenerator::Tone(frequency, seconds), 22050));
+        on->SetLoop(true);
+        on->Play();
+        h.Frames(10);
+        EXPECT_TRUE(on->IsPlaying()) << name;
+        return on;
+    };
+    loop(source, "music", 220, 6.0f);
+    EXPECT_EQ(system->BusyVoices(), device ? 1 : 0);
+    EXPECT_EQ(system->DecodedBytes(), 0u) << "streamed";
+
+    AudioSource* other = loop(GameObject::Create("Other speaker")->AddComponent<AudioSource>(), "second music", 330, 6.0f);
+    EXPECT_EQ(system->BusyVoices(), device ? 2 : 0);
+    // Decoded at the device's rate: more than the encoded clip.
+    if (device) {
+        EXPECT_GT(system->DecodedBytes(), other->Clip()->Encoded().size());
+    }
+
+    source->Pause();
+    h.Frames(10);
+    EXPECT_FALSE(source->IsPlaying());
+    source->UnPause();
+    source->SetVolume(0.3f);
+    h.Frames(10);
+    EXPECT_TRUE(source->IsPlaying());
+    source->Stop();
+    EXPECT_EQ(system->BusyVoices(), device ? 1 : 0);
+
+    const size_t decoded = system->DecodedBytes();
+    loop(GameObject::Create("Third speaker")->AddComponent<AudioSource>(), "third music", 440, 5.0f);
+    EXPECT_EQ(system->BusyVoices(), device ? 2 : 0);
+    EXPECT_EQ(system->DecodedBytes(), decoded) << "the stream was free again";
+    // Played once, the short loops and one-shots are decoded as before.
+    source->SetClip(half);
+    source->Play();
+    h.Frame();
+    if (device) {
+        EXPECT_GT(system->DecodedBytes(), decoded);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, AudioSourceTest, ::testing::Values(Device::Silent, Device::Dummy), DeviceName);
 
 TEST(AudioSourceWithoutSystem, PlaysOnTheClockAlone) {
