@@ -44,9 +44,10 @@ struct AudioSystem::Impl {
         return v.channel >= 0 && v.channel < static_cast<int>(slots.size()) &&
                slots[static_cast<size_t>(v.channel)].token == v.token;
     }
-    void ApplyVolume(int channel) const {
-        const Slot& slot = channel == kStreamChannel ? streamSlot : slots[static_cast<size_t>(channel)];
-        const float gain = mute ? 0.0f : slot.volume * master;
+    // The slot of an owned voice's channel.
+    Slot& SlotOf(int channel) { return channel == kStreamChannel ? streamSlot : slots[static_cast<size_t>(channel)]; }
+    void ApplyVolume(int channel) {
+        const float gain = mute ? 0.0f : SlotOf(channel).volume * master;
         const int level = static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME));
         if (channel == kStreamChannel)
             Mix_VolumeMusic(level);
@@ -188,7 +189,7 @@ void AudioSystem::StopVoice(AudioVoice& voice) {
         impl->StopStream();
     } else if (impl->Owns(voice)) {
         Mix_HaltChannel(voice.channel);
-        impl->slots[static_cast<size_t>(voice.channel)].token = 0;
+        impl->SlotOf(voice.channel).token = 0;
     }
     voice = {};
 }
@@ -205,8 +206,7 @@ void AudioSystem::SetVoicePaused(const AudioVoice& voice, bool paused) {
 
 void AudioSystem::SetVoiceVolume(const AudioVoice& voice, float volume) {
     if (!impl->Owns(voice)) return;
-    Impl::Slot& slot = voice.channel == Impl::kStreamChannel ? impl->streamSlot : impl->slots[static_cast<size_t>(voice.channel)];
-    slot.volume = std::clamp(volume, 0.0f, 1.0f);
+    impl->SlotOf(voice.channel).volume = std::clamp(volume, 0.0f, 1.0f);
     impl->ApplyVolume(voice.channel);
 }
 
