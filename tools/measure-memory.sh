@@ -1,21 +1,28 @@
 #!/usr/bin/env bash
-# Peak resident memory (VmHWM) of the windowed game while the built-in player plays the Gameplay scene.
+# Peak resident memory (VmHWM) of the game while the built-in player plays the Gameplay scene.
 # Builds the release game, starts a virtual X server when there is no display, plays each seed for the
 # given number of frames in a real window and prints the peak of each run and the highest of all.
 #
-#   bash tools/measure-memory.sh [--seeds "1 2 3"] [--frames 1500] [--limit-mb 150]
+#   bash tools/measure-memory.sh [--seeds "1 2 3"] [--frames 1500] [--limit-mb 150] [--offscreen]
+#                                [--two-cores]
 #
-# With --limit-mb the exit status is 1 when any run goes over the limit.
+# --offscreen draws into an offscreen buffer instead of a window (no X server needed). --two-cores
+# runs the game as a cheap phone would: on the first two cores, with two rasteriser threads for the
+# software GL driver. With --limit-mb the exit status is 1 when any run goes over the limit.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seeds="1 2 3 4 5"
 frames=1500
 limit=""
+offscreen=""
+twocores=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --seeds) seeds="$2"; shift 2 ;;
     --frames) frames="$2"; shift 2 ;;
     --limit-mb) limit="$2"; shift 2 ;;
+    --offscreen) offscreen="--offscreen"; shift ;;
+    --two-cores) twocores=1; shift ;;
     *) echo "measure-memory: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -32,7 +39,14 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-if [ -z "${DISPLAY:-}" ]; then
+pin=()
+if [ -n "$twocores" ]; then
+  command -v taskset >/dev/null || { echo "measure-memory: --two-cores needs taskset (util-linux)" >&2; exit 1; }
+  [ "$(nproc)" -ge 2 ] || { echo "measure-memory: --two-cores needs a machine with two cores" >&2; exit 1; }
+  first="$(taskset -cp $$ | sed 's/.*: //; s/[-,].*//')"
+  pin=(env LP_NUM_THREADS=2 taskset -c "$first,$((first + 1))")
+fi
+if [ -z "$offscreen" ] && [ -z "${DISPLAY:-}" ]; then
   command -v Xvfb >/dev/null || { echo "measure-memory: no display and no Xvfb (apt-get install xvfb)" >&2; exit 1; }
   for n in $(seq 90 130); do [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break; done
   Xvfb ":$n" -screen 0 1080x1920x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
@@ -45,8 +59,8 @@ highest=0
 over=0
 for seed in $seeds; do
   data="$work/data-$seed"
-  SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" "$game" --scene Gameplay --autoplay --seed "$seed" --frames "$frames" \
-    --data-dir "$data" >"$work/game-$seed.log" 2>&1 &
+  SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" "${pin[@]}" "$game" $offscreen --scene Gameplay --autoplay --seed "$seed" \
+    --frames "$frames" --data-dir "$data" >"$work/game-$seed.log" 2>&1 &
   pid=$!
   peak=0
   while kill -0 "$pid" 2>/dev/null; do
