@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Peak resident memory (VmHWM) of the game while the built-in player plays the Gameplay scene.
-# Builds the release game, starts a virtual X server when there is no display, plays each seed for the
-# given number of frames in a real window and prints the peak of each run and the highest of all.
+# Builds the release game, plays each seed for the given number of frames in a real window (under a
+# virtual X server when there is no display) or offscreen, and prints the peak of each run and the
+# highest of all.
 #
 #   bash tools/measure-memory.sh [--seeds "1 2 3"] [--frames 1500] [--limit-mb 150] [--offscreen]
 #                                [--two-cores]
@@ -42,9 +43,14 @@ trap cleanup EXIT
 pin=()
 if [ -n "$twocores" ]; then
   command -v taskset >/dev/null || { echo "measure-memory: --two-cores needs taskset (util-linux)" >&2; exit 1; }
-  [ "$(nproc)" -ge 2 ] || { echo "measure-memory: --two-cores needs a machine with two cores" >&2; exit 1; }
-  first="$(taskset -cp $$ | sed 's/.*: //; s/[-,].*//')"
-  pin=(env LP_NUM_THREADS=2 taskset -c "$first,$((first + 1))")
+  # The first two cores this shell may run on, from its list ("0-14" or "0,2,5-7").
+  cores=()
+  IFS=, read -ra spans <<<"$(taskset -cp $$ | sed 's/.*: //')"
+  for span in "${spans[@]}"; do
+    for ((c = ${span%-*}; c <= ${span#*-}; c++)); do cores+=("$c"); done
+  done
+  [ "${#cores[@]}" -ge 2 ] || { echo "measure-memory: --two-cores needs two cores to run on" >&2; exit 1; }
+  pin=(env LP_NUM_THREADS=2 taskset -c "${cores[0]},${cores[1]}")
 fi
 if [ -z "$offscreen" ] && [ -z "${DISPLAY:-}" ]; then
   command -v Xvfb >/dev/null || { echo "measure-memory: no display and no Xvfb (apt-get install xvfb)" >&2; exit 1; }

@@ -185,11 +185,13 @@ AudioVoice AudioSystem::StartVoice(const AudioClip& clip, bool loop, float volum
 }
 
 void AudioSystem::StopVoice(AudioVoice& voice) {
-    if (impl->Owns(voice) && voice.channel == Impl::kStreamChannel) {
-        impl->StopStream();
-    } else if (impl->Owns(voice)) {
-        Mix_HaltChannel(voice.channel);
-        impl->SlotOf(voice.channel).token = 0;
+    if (impl->Owns(voice)) {
+        if (voice.channel == Impl::kStreamChannel) {
+            impl->StopStream();
+        } else {
+            Mix_HaltChannel(voice.channel);
+            impl->slots[static_cast<size_t>(voice.channel)].token = 0;
+        }
     }
     voice = {};
 }
