@@ -5,7 +5,9 @@
 // frames over the 60 fps budget, CPU time of the whole process per frame (the software rasteriser's threads included)
 // and of the main thread alone (ms), the mean share of the scene drawn again per frame, and the share of frames drawn at a
 // lower resolution. No display is needed. Run on two
-// cores with `LP_NUM_THREADS=2 taskset -c 0,1 gameplay_render_bench`.
+// cores with `LP_NUM_THREADS=2 taskset -c 0,1 gameplay_render_bench`. With `FRAME_LOG=file`, every timed frame
+// is also written to the file, one line each: its number, milliseconds, scene scale, share of the scene and of
+// the shadow map drawn again, particles, draw calls, UI draw calls, programs built.
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/window/window.h"
@@ -16,6 +18,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <vector>
 
@@ -30,10 +34,24 @@ double CpuSeconds(clockid_t clock) {
 // Frame times and CPU per frame of a run, as counters.
 class FrameFigures {
 public:
-    FrameFigures() : process0(CpuSeconds(CLOCK_PROCESS_CPUTIME_ID)), thread0(CpuSeconds(CLOCK_THREAD_CPUTIME_ID)) {}
+    FrameFigures() : process0(CpuSeconds(CLOCK_PROCESS_CPUTIME_ID)), thread0(CpuSeconds(CLOCK_THREAD_CPUTIME_ID)) {
+        if (const char* path = std::getenv("FRAME_LOG")) {
+            log = std::fopen(path, "w");
+            if (!log) std::fprintf(stderr, "FRAME_LOG: cannot write %s\n", path);
+        }
+    }
+    FrameFigures(const FrameFigures&) = delete;
+    FrameFigures& operator=(const FrameFigures&) = delete;
+    ~FrameFigures() {
+        if (log) std::fclose(log);
+    }
     void Add(double milliseconds) {
         frames.push_back(milliseconds);
         const engine::RenderStats stats = engine::Window::LastRenderStats();
+        if (log)
+            std::fprintf(log, "%zu %.3f %.2f %.3f %.3f %d %d %d %d\n", frames.size(), milliseconds, stats.sceneScale,
+                         stats.sceneRedrawn, stats.shadowMapRedrawn, stats.particles, stats.drawCalls, stats.uiDrawCalls,
+                         stats.programsBuilt);
         redrawn += stats.sceneRedrawn;
         scaled += stats.sceneScale < 1.0f ? 1 : 0;
     }
@@ -60,6 +78,7 @@ private:
     double process0, thread0;
     double redrawn = 0;
     double scaled = 0;
+    std::FILE* log = nullptr;
 };
 
 using Clock = std::chrono::steady_clock;

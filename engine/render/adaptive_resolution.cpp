@@ -2,22 +2,37 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <iterator>
 
 namespace engine {
 
 int AdaptiveResolution::Level(float s) { return std::clamp(static_cast<int>(std::lround(s * 20.0f)), 0, kLevels - 1); }
 
+double AdaptiveResolution::RecentHeavyFrame() const {
+    double heaviest[kMemoryWindows];
+    std::copy(std::begin(heavyWindows), std::end(heavyWindows), heaviest);
+    std::nth_element(heaviest, heaviest + kHeavyWindowsIgnored, heaviest + kMemoryWindows, std::greater<>());
+    return heaviest[kHeavyWindowsIgnored];
+}
+
 float AdaptiveResolution::Next(double busySeconds) {
     if (minScale >= maxScale || budget <= 0) return scale;
     ++frames;
     smoothed = smoothed <= 0 ? busySeconds : smoothed * 0.9 + busySeconds * 0.1;
-    if (busySeconds > budget) ++lateFrames;
+    if (busySeconds > budget * kLateShare) ++lateFrames;
     slowest = std::max(slowest, busySeconds);
+    heaviestInWindow = std::max(heaviestInWindow, busySeconds / (static_cast<double>(scale) * scale));
     // A second late frame ends the window at once: waiting out the rest of it would show the player
     // every late frame still to come at this scale.
     if (++framesInWindow < kWindowFrames && lateFrames < kLateFramesToDrop) return scale;
+    heavyWindows[nextMemory] = heaviestInWindow;
+    nextMemory = (nextMemory + 1) % kMemoryWindows;
+    heaviestInWindow = 0;
     float next = scale;
-    if (lateFrames >= kLateFramesToDrop || smoothed > budget * 0.95) {
+    const double recentHeavy = RecentHeavyFrame();
+    const bool heavyFramesLate = recentHeavy * scale * scale > budget * kLateShare;
+    if (lateFrames >= kLateFramesToDrop || smoothed > budget * 0.95 || heavyFramesLate) {
         next = std::max(minScale, scale - 0.1f);
         calmWindows = 0;
         if (next != scale) {
@@ -27,7 +42,8 @@ float AdaptiveResolution::Next(double busySeconds) {
         }
     } else if (slowest < budget * 0.6) {
         const float up = std::min(maxScale, scale + 0.05f);
-        if (++calmWindows >= kCalmWindowsToRise && frames >= waitUntil[Level(up)]) next = up;
+        const bool heavyFramesFit = recentHeavy * up * up <= budget * kRoomForStep;
+        if (++calmWindows >= kCalmWindowsToRise && frames >= waitUntil[Level(up)] && heavyFramesFit) next = up;
     } else {
         calmWindows = 0;
     }

@@ -17,14 +17,19 @@ public:
         : minScale(std::min(minScale, maxScale)), maxScale(maxScale), budget(budgetSeconds), scale(maxScale) {}
 
     // Takes how long the frame just drawn kept the game busy and returns the scale for the next frames.
-    // Frames are judged in windows of 20: a step of 0.1 down after a late window (two frames over the
-    // budget, or a moving average over about ten frames above 95% of it: a player sees each late frame,
+    // A frame busy for more than 90% of the budget is late (the swap and the end of the frame need the
+    // rest). Frames are judged in windows of 20: a step of 0.1 down after a late window (two late frames,
+    // or a moving average over about ten frames above 95% of the budget: a player sees each late frame,
     // not the average), 0.05 up after three calm windows in a row (no frame above 60% of the budget), so
     // that a scale that only just fits is not left and taken again every second. A window ends at its
     // second late frame: the step down comes then, not up to 18 frames later. Calm windows say little
-    // about the frames that draw the whole scene (a camera punch), which come a few seconds apart: a
-    // scale that was left for running late is not taken again for a while, 5 s the first time and twice
-    // as long each time after, up to a minute.
+    // about the heavy frames (a merge's burst, the camera's travel), which come a few seconds apart, so
+    // the slowest frame of each window is kept for 30 s, its cost taken to grow with the scene's pixels.
+    // Their third heaviest (a one-off stall, such as a scene's load, does not count) steps the scale down
+    // where it would be late, and holds a step up back until it would take at most 80% of the budget at
+    // the higher scale: a step that only the calm frames between them fit shows the player late frames
+    // each time they come. And a scale that was left for running late is not taken again for a while,
+    // 5 s the first time and twice as long each time after, up to a minute.
     float Next(double busySeconds);
     float Scale() const { return scale; }
 
@@ -34,8 +39,16 @@ private:
     static constexpr int kCalmWindowsToRise = 3;
     static constexpr int kFirstWaitFrames = 300;
     static constexpr int kLongestWaitFrames = 3600;
-    static constexpr int kLevels = 21;  // scales in steps of 0.05, 0 to 1
+    static constexpr int kLevels = 21;         // scales in steps of 0.05, 0 to 1
+    static constexpr int kMemoryWindows = 90;  // 30 s
+    static constexpr int kHeavyWindowsIgnored = 2;
+    static constexpr double kRoomForStep = 0.8;
+    // Busy beyond this share of the budget, a frame is late: the swap and the end of the frame need the rest.
+    static constexpr double kLateShare = 0.9;
     static int Level(float s);
+    // The slowest frame of the last kMemoryWindows windows but the kHeavyWindowsIgnored slowest, in
+    // seconds per whole scale (a frame's time over its scale squared).
+    double RecentHeavyFrame() const;
     long long frames = 0;
     long long waitUntil[kLevels] = {};  // the frame from which each scale may be taken again
     int waitFrames[kLevels] = {};       // how long the last wait at each scale was
@@ -45,9 +58,12 @@ private:
     float scale;
     double smoothed = 0;
     int framesInWindow = 0;
-    int lateFrames = 0;   // in this window
-    double slowest = 0;   // in this window
-    int calmWindows = 0;  // in a row, at this scale
+    int lateFrames = 0;                        // in this window
+    double slowest = 0;                        // in this window
+    int calmWindows = 0;                       // in a row, at this scale
+    double heaviestInWindow = 0;               // seconds per whole scale
+    double heavyWindows[kMemoryWindows] = {};  // each window's heaviestInWindow, oldest overwritten first
+    int nextMemory = 0;
 };
 
 }  // namespace engine

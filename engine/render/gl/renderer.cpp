@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstring>
 #include <numeric>
+#include <utility>
 
 namespace engine {
 
@@ -83,10 +84,7 @@ void Renderer::Impl::Release() {
     shadowMapCurrent = false;
     if (previousFrame) glDeleteSync(previousFrame);
     previousFrame = nullptr;
-    if (scaledFbo) glDeleteFramebuffers(1, &scaledFbo);
-    if (scaledColor) glDeleteRenderbuffers(1, &scaledColor);
-    if (scaledDepth) glDeleteRenderbuffers(1, &scaledDepth);
-    scaledFbo = scaledColor = scaledDepth = 0;
+    ReleaseScaledTarget();
     ReleaseKeptTarget();
     lastTarget = SceneTarget::None;
     if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
@@ -229,7 +227,11 @@ void Renderer::Impl::WaitForPreviousFrame() {
     previousFrame = nullptr;
 }
 
-void Renderer::NoteFrameSeconds(double busySeconds) { impl->resolution.Next(busySeconds); }
+void Renderer::NoteFrameSeconds(double busySeconds) {
+    // A frame drawn twice says nothing about what a frame of play costs.
+    if (std::exchange(impl->drewTwice, false)) return;
+    impl->resolution.Next(busySeconds);
+}
 
 bool Renderer::Impl::EnsureScaledTarget(int width, int height) {
     if (scaledFbo && scaledWidth == width && scaledHeight == height) return true;
@@ -241,6 +243,14 @@ bool Renderer::Impl::EnsureScaledTarget(int width, int height) {
     }
     scaledWidth = width, scaledHeight = height;
     return true;
+}
+
+void Renderer::Impl::ReleaseScaledTarget() {
+    if (scaledFbo) glDeleteFramebuffers(1, &scaledFbo);
+    if (scaledColor) glDeleteRenderbuffers(1, &scaledColor);
+    if (scaledDepth) glDeleteRenderbuffers(1, &scaledDepth);
+    scaledFbo = scaledColor = scaledDepth = 0;
+    scaledWidth = scaledHeight = 0;
 }
 
 bool Renderer::Impl::EnsureKeptTarget(int width, int height) {
@@ -310,68 +320,28 @@ void Renderer::Impl::StretchParts(int fromWidth, int fromHeight, int width, int 
 }
 
 void Renderer::Render(Vec2 drawableSize) {
+    constexpr float kWarmUpScale = 0.1f;
     Impl& r = *impl;
     r.WaitForPreviousFrame();
     const int width = std::max(1, static_cast<int>(drawableSize.x));
     const int height = std::max(1, static_cast<int>(drawableSize.y));
     r.stats = RenderStats{};
     r.Gather();
-
+    // The driver builds code of its own for each way a pass is drawn, and drawing into the lower-resolution
+    // target needs new code for most passes: built at the first step down in play, that stalls the frame for
+    // 50-90 ms on two cores, just when frames already run late. So the first frame of each camera (a
+    // scene's first, while it fades in) is drawn at a lower scale first, then at its own over it. That code
+    // does not depend on the target's size: a tenth of each side builds it for every scale at next to no
+    // cost in time or memory.
     const float scale = r.resolution.Scale();
-    const int sceneWidth = std::max(1, static_cast<int>(static_cast<float>(width) * scale + 0.5f));
-    const int sceneHeight = std::max(1, static_cast<int>(static_cast<float>(height) * scale + 0.5f));
-    const bool scaled = scale < 1.0f && r.EnsureScaledTarget(sceneWidth, sceneHeight);
-    const bool msaa = !scaled && r.EnsureSceneTarget(width, height);
-    // Without multisampling or a lower resolution the whole frame, the UI over the scene, is kept: in the
-    // window's own buffer where it keeps its pixels, else in a copy.
-    const bool keepsItself = r.settings.windowKeepsPicture;
-    const bool kept = !scaled && !msaa && r.settings.redrawChangedOnly && (keepsItself || r.EnsureKeptTarget(width, height));
-    // At a lower resolution, a window's buffer that keeps its pixels holds the last frame stretched, UI
-    // and all: only the parts drawn again are stretched over it.
-    const bool scaledKept = scaled && r.settings.redrawChangedOnly && keepsItself;
-    using Target = Impl::SceneTarget;
-    const Target target = scaled ? Target::Scaled : msaa ? Target::Multisampled : kept ? Target::Kept : Target::Default;
-    r.stats.sceneScale = scaled ? scale : 1.0f;
-    const int targetWidth = scaled ? sceneWidth : width, targetHeight = scaled ? sceneHeight : height;
-    if (r.frame.camera) r.RenderShadowMap();
-    r.PlaceLabels();
-    r.PrepareUI(width, height);
-    // A target keeps the last scene image until its storage is made again (a new size or kind of
-    // target). The default framebuffer keeps nothing, but is only drawn to directly when
-    // redrawChangedOnly is off, and then every frame is drawn whole anyway.
-    r.FindChanges(targetWidth, targetHeight, target != r.lastTarget, kept || scaledKept, width, height);
-    r.lastTarget = target;
-    if (target != Target::Kept || keepsItself) r.ReleaseKeptTarget();  // 4 bytes a pixel that nothing else needs
-    // The kept copy: the kept picture is copied into the window's buffer first, the changed parts drawn
-    // over it (scene, then UI) and copied back out. While the camera or the light moves every pixel is
-    // drawn anyway: nothing is copied either way, and the first frame after it is drawn whole and kept
-    // again.
-    const bool copied = kept && !keepsItself;
-    const bool direct = copied && r.changes.ViewChanged();
-    if (direct) r.changes.ForgetImage();
-    const PixelRect all{0, 0, width, height};
-    if (copied && !direct && !r.redrawWhole) r.CopyKept(true, all);
-    glBindFramebuffer(GL_FRAMEBUFFER, scaled ? r.scaledFbo : msaa ? r.sceneFbo : 0);
-    glViewport(0, 0, targetWidth, targetHeight);
-    // FIXME: with multisampling each part is drawn on its own. Behind the depth mask, one column of
-    // pixels on a box's smoothed edge came out up to 22 levels off in the scripted scene; the cause is
-    // not found.
-    r.RenderScene(!msaa);
-    const std::vector<PixelRect>* uiParts = nullptr;  // null: the UI is drawn whole
-    if (scaledKept && !r.redrawWhole) {
-        r.StretchParts(sceneWidth, sceneHeight, width, height);
-        uiParts = &r.stretchedParts;
-    } else if (scaled) {
-        r.StretchScene(sceneWidth, sceneHeight, width, height);
-    } else if (msaa) {
-        r.ResolveScene(width, height);
-    } else if (kept && !r.redrawWhole) {
-        uiParts = &r.redrawParts;
+    if (r.frame.camera && r.frame.camera->InstanceId() != r.warmedCamera && scale >= 1.0f && r.settings.minSceneScale < 1.0f) {
+        r.warmedCamera = r.frame.camera->InstanceId();
+        r.drewTwice = true;
+        r.DrawFrame(width, height, kWarmUpScale);
+        r.stats = RenderStats{};
+        r.ReleaseScaledTarget();  // until a step down needs it
     }
-    glViewport(0, 0, width, height);
-    r.RenderUI(width, height, uiParts);
-    if (copied && !direct)
-        for (const PixelRect& part : r.redrawParts) r.CopyKept(false, part);
+    r.DrawFrame(width, height, scale);
     UIDrawQueue::Clear();
     r.fonts.EndFrame();
     if (Time::FrameCount() % 300 == 0) r.meshes.Collect();
@@ -379,6 +349,63 @@ void Renderer::Render(Vec2 drawableSize) {
     const int64_t frameNumber = Engine::Exists() ? Time::FrameCount() : 0;
     if (Screenshot::Wanted(frameNumber)) Screenshot::Deliver(frameNumber, ReadFrame(drawableSize));
     r.previousFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+}
+
+void Renderer::Impl::DrawFrame(int width, int height, float scale) {
+    const int sceneWidth = std::max(1, static_cast<int>(static_cast<float>(width) * scale + 0.5f));
+    const int sceneHeight = std::max(1, static_cast<int>(static_cast<float>(height) * scale + 0.5f));
+    const bool scaled = scale < 1.0f && EnsureScaledTarget(sceneWidth, sceneHeight);
+    const bool msaa = !scaled && EnsureSceneTarget(width, height);
+    // Without multisampling or a lower resolution the whole frame, the UI over the scene, is kept: in the
+    // window's own buffer where it keeps its pixels, else in a copy.
+    const bool keepsItself = settings.windowKeepsPicture;
+    const bool kept = !scaled && !msaa && settings.redrawChangedOnly && (keepsItself || EnsureKeptTarget(width, height));
+    // At a lower resolution, a window's buffer that keeps its pixels holds the last frame stretched, UI
+    // and all: only the parts drawn again are stretched over it.
+    const bool scaledKept = scaled && settings.redrawChangedOnly && keepsItself;
+    using Target = Impl::SceneTarget;
+    const Target target = scaled ? Target::Scaled : msaa ? Target::Multisampled : kept ? Target::Kept : Target::Default;
+    stats.sceneScale = scaled ? scale : 1.0f;
+    const int targetWidth = scaled ? sceneWidth : width, targetHeight = scaled ? sceneHeight : height;
+    if (frame.camera) RenderShadowMap();
+    PlaceLabels();
+    PrepareUI(width, height);
+    // A target keeps the last scene image until its storage is made again (a new size or kind of
+    // target). The default framebuffer keeps nothing, but is only drawn to directly when
+    // redrawChangedOnly is off, and then every frame is drawn whole anyway.
+    FindChanges(targetWidth, targetHeight, target != lastTarget, kept || scaledKept, width, height);
+    lastTarget = target;
+    if (target != Target::Kept || keepsItself) ReleaseKeptTarget();  // 4 bytes a pixel that nothing else needs
+    // The kept copy: the kept picture is copied into the window's buffer first, the changed parts drawn
+    // over it (scene, then UI) and copied back out. While the camera or the light moves every pixel is
+    // drawn anyway: nothing is copied either way, and the first frame after it is drawn whole and kept
+    // again.
+    const bool copied = kept && !keepsItself;
+    const bool direct = copied && changes.ViewChanged();
+    if (direct) changes.ForgetImage();
+    const PixelRect all{0, 0, width, height};
+    if (copied && !direct && !redrawWhole) CopyKept(true, all);
+    glBindFramebuffer(GL_FRAMEBUFFER, scaled ? scaledFbo : msaa ? sceneFbo : 0);
+    glViewport(0, 0, targetWidth, targetHeight);
+    // FIXME: with multisampling each part is drawn on its own. Behind the depth mask, one column of
+    // pixels on a box's smoothed edge came out up to 22 levels off in the scripted scene; the cause is
+    // not found.
+    RenderScene(!msaa);
+    const std::vector<PixelRect>* uiParts = nullptr;  // null: the UI is drawn whole
+    if (scaledKept && !redrawWhole) {
+        StretchParts(sceneWidth, sceneHeight, width, height);
+        uiParts = &stretchedParts;
+    } else if (scaled) {
+        StretchScene(sceneWidth, sceneHeight, width, height);
+    } else if (msaa) {
+        ResolveScene(width, height);
+    } else if (kept && !redrawWhole) {
+        uiParts = &redrawParts;
+    }
+    glViewport(0, 0, width, height);
+    RenderUI(width, height, uiParts);
+    if (copied && !direct)
+        for (const PixelRect& part : redrawParts) CopyKept(false, part);
 }
 
 Image Renderer::ReadFrame(Vec2 drawableSize) const {

@@ -66,6 +66,9 @@ struct Renderer::Impl {
     int scaledWidth = 0, scaledHeight = 0;
     std::vector<PixelRect> stretchedParts;
     AdaptiveResolution resolution{1.0f, 0.0};
+    // The camera whose first frame was also drawn at a lower scale (Render), by instance id.
+    uint64_t warmedCamera = 0;
+    bool drewTwice = false;  // this frame: until NoteFrameSeconds
     // Without multisampling or a lower resolution, a copy of the last scene picture (the default
     // framebuffer's contents do not survive a swap): the next frame draws again only what changed
     // (settings.redrawChangedOnly).
@@ -177,11 +180,15 @@ struct Renderer::Impl {
     enum class LabelLayer { OnSurfaces, OnTop };
 
     bool Init(std::string& error);
+    // The scene at `scale` of each side (below 1: into the lower-resolution target, stretched over the
+    // window), then the prepared UI over it, into the default framebuffer of `width` x `height`.
+    void DrawFrame(int width, int height, float scale);
     void Release();
     void Gather();
     bool EnsureSceneTarget(int width, int height);
     void WaitForPreviousFrame();
     bool EnsureScaledTarget(int width, int height);
+    void ReleaseScaledTarget();
     void StretchScene(int fromWidth, int fromHeight, int width, int height);
     // Stretches only the parts of the scaled target drawn again this frame (`redrawParts`) over the
     // window's buffer, each widened to where the stretch maps whole pixels onto whole texels so that it

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using engine::AdaptiveResolution;
 
 namespace {
@@ -11,6 +13,12 @@ constexpr double kBudget = 1.0 / 60.0;
 
 float Frames(AdaptiveResolution& r, double seconds, int frames) {
     for (int i = 0; i < frames; ++i) r.Next(seconds);
+    return r.Scale();
+}
+
+// A device whose frames cost `atFullScale` seconds at full resolution and less with fewer pixels.
+float FramesWithPixels(AdaptiveResolution& r, double atFullScale, int frames) {
+    for (int i = 0; i < frames; ++i) r.Next(atFullScale * r.Scale() * r.Scale());
     return r.Scale();
 }
 }  // namespace
@@ -46,11 +54,13 @@ TEST(AdaptiveResolution, TheSecondLateFrameStepsDownAtOnce) {
     }
 }
 
+// Once the slow frames have left the last half minute.
 TEST(AdaptiveResolution, RoomToSpareClimbsBackToFullResolution) {
     AdaptiveResolution r(0.5f, kBudget);
-    Frames(r, kBudget * 3, 600);
+    FramesWithPixels(r, kBudget * 3, 600);
     ASSERT_FLOAT_EQ(r.Scale(), 0.5f);
-    EXPECT_FLOAT_EQ(Frames(r, kBudget * 0.3, 2000), 1.0f);
+    EXPECT_LT(FramesWithPixels(r, kBudget * 0.3, 1800), 1.0f);
+    EXPECT_FLOAT_EQ(FramesWithPixels(r, kBudget * 0.3, 1200), 1.0f);
 }
 
 TEST(AdaptiveResolution, ASingleSlowFrameAmongFastOnesChangesNothing) {
@@ -93,9 +103,43 @@ TEST(AdaptiveResolution, AScaleLeftForRunningLateWaitsTwiceAsLongEachTimeBeforeI
     ASSERT_FLOAT_EQ(Frames(r, kBudget * 2, 2), 0.9f);       // frame 304
     EXPECT_FLOAT_EQ(Frames(r, kBudget * 0.3, 580), 0.95f);  // frame 884
     EXPECT_FLOAT_EQ(Frames(r, kBudget * 0.3, 20), 1.0f);    // frame 904: 600 frames on
-    // A lower scale that never ran late is taken as soon as the frames are calm.
-    ASSERT_FLOAT_EQ(Frames(r, kBudget * 2, 4), 0.8f);
-    EXPECT_FLOAT_EQ(Frames(r, kBudget * 0.3, 60), 0.85f);
+}
+
+// Every 5 s, half a second of frames that cost 1.3 budgets at full resolution (a merge's burst, the
+// camera's travel), calm frames between them. The scale settles where the bursts fit (at 0.8 they take
+// 83% of the budget), and stays there: climbing back between bursts would show the player late frames
+// at each.
+TEST(AdaptiveResolution, RecurringHeavyFramesHoldTheScaleWhereTheyFit) {
+    AdaptiveResolution r(0.5f, kBudget);
+    int late = 0;
+    float highest = 0;
+    for (int frame = 0; frame < 6000; ++frame) {
+        const double atFull = frame % 300 < 30 ? kBudget * 1.3 : kBudget * 0.3;
+        const double seconds = atFull * r.Scale() * r.Scale();
+        if (frame >= 1200) {
+            late += seconds > kBudget ? 1 : 0;
+            highest = std::max(highest, r.Scale());
+        }
+        r.Next(seconds);
+    }
+    EXPECT_EQ(late, 0);
+    EXPECT_FLOAT_EQ(highest, 0.8f);
+    EXPECT_FLOAT_EQ(r.Scale(), 0.8f);
+}
+
+// One late frame in every window: no window holds two, and the average fits, yet the player sees a
+// stutter every third of a second.
+TEST(AdaptiveResolution, ALateFrameInWindowAfterWindowStepsDown) {
+    AdaptiveResolution r(0.5f, kBudget);
+    int lateAfterSettling = 0;
+    for (int frame = 0; frame < 1200; ++frame) {
+        const double atFull = frame % 20 == 10 ? kBudget * 1.2 : kBudget * 0.5;
+        const double seconds = atFull * r.Scale() * r.Scale();
+        if (frame >= 200) lateAfterSettling += seconds > kBudget ? 1 : 0;
+        r.Next(seconds);
+    }
+    EXPECT_EQ(lateAfterSettling, 0);
+    EXPECT_FLOAT_EQ(r.Scale(), 0.8f);
 }
 
 TEST(AdaptiveResolution, AMinimumOfOneKeepsFullResolutionHoweverLate) {

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <functional>
 #include <glm/gtc/matrix_transform.hpp>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -397,9 +398,13 @@ struct ScriptRun {
     std::vector<Image> frames;
     std::vector<float> redrawn;
     std::vector<float> shadowRedrawn;
+    std::vector<float> scale;
 };
 
-ScriptRun RunScript(GraphicsApi api, int msaaSamples, bool windowKeeps, float sceneScale, bool redrawChangedOnly) {
+// `lowestScale` (none: `sceneScale`) below `sceneScale` lets the adaptive resolution step down when
+// frames run late.
+ScriptRun RunScript(GraphicsApi api, int msaaSamples, bool windowKeeps, float sceneScale, bool redrawChangedOnly,
+                    std::optional<float> lowestScale = std::nullopt) {
     ScriptRun run;
     Screenshot::Reset();
     testing::Harness h;
@@ -410,7 +415,8 @@ ScriptRun RunScript(GraphicsApi api, int msaaSamples, bool windowKeeps, float sc
     settings.shadowMapSize = 512;
     settings.redrawChangedOnly = redrawChangedOnly;
     settings.offscreenKeepsPicture = windowKeeps;
-    settings.minSceneScale = settings.maxSceneScale = sceneScale;
+    settings.maxSceneScale = sceneScale;
+    settings.minSceneScale = lowestScale.value_or(sceneScale);
     std::string error;
     if (!Window::Install(h.GetEngine(), settings, &error)) return run;
     Scene s;
@@ -446,8 +452,39 @@ ScriptRun RunScript(GraphicsApi api, int msaaSamples, bool windowKeeps, float sc
         run.frames.push_back(image ? *image : Image());
         run.redrawn.push_back(Window::LastRenderStats().sceneRedrawn);
         run.shadowRedrawn.push_back(Window::LastRenderStats().shadowMapRedrawn);
+        run.scale.push_back(Window::LastRenderStats().sceneScale);
     }
     return run;
+}
+
+// Where the scene may step down to a lower resolution, a camera's first frame is drawn at a lower
+// scale first (so the driver is ready for it before play needs it), then at full scale over it: the
+// picture is the full-scale one, and the frames after it draw again only what changed, as without it.
+// The adaptive resolution cannot step down before the fourth frame (it skips the first and steps at the
+// second late one), so at least three frames are at full scale however slow the machine is.
+TEST(RedrawChangedOnlyWarmStart, AFirstFrameAlsoDrawnAtTheLowestScaleLooksAsWithoutIt) {
+    for (const bool windowKeeps : {false, true}) {
+        const ScriptRun whole = RunScript(GraphicsApi::DesktopGL33, 0, windowKeeps, 1.0f, false);
+        if (whole.frames.empty()) GTEST_SKIP() << "no offscreen rendering here";
+        const ScriptRun plain = RunScript(GraphicsApi::DesktopGL33, 0, windowKeeps, 1.0f, true);
+        const ScriptRun warmed = RunScript(GraphicsApi::DesktopGL33, 0, windowKeeps, 1.0f, true, 0.6f);
+        Scene names;
+        const std::vector<Step> steps = Script(names);
+        ASSERT_EQ(warmed.frames.size(), steps.size());
+        size_t compared = 0;
+        for (size_t i = 0; i < steps.size() && warmed.scale[i] == 1.0f; ++i, ++compared) {
+            const Image& a = whole.frames[i];
+            const Image& b = warmed.frames[i];
+            ASSERT_EQ(a.rgba.size(), b.rgba.size()) << steps[i].what;
+            int largest = 0;
+            for (size_t p = 0; p < a.rgba.size(); p += 4)
+                for (size_t c = 0; c < 3; ++c) largest = std::max(largest, std::abs(int{a.rgba[p + c]} - int{b.rgba[p + c]}));
+            const char* kept = windowKeeps ? " (kept in the window)" : " (kept in a copy)";
+            EXPECT_LE(largest, 1) << steps[i].what << kept;
+            EXPECT_EQ(warmed.redrawn[i], plain.redrawn[i]) << steps[i].what << kept;
+        }
+        EXPECT_GE(compared, 3u);
+    }
 }
 
 // The graphics API; multisampling (the changed part drawn again in the multisampled target) or not; the
