@@ -239,6 +239,7 @@ bool Renderer::Impl::EnsureScaledTarget(int width, int height) {
     if (!complete) {
         Log::Warning("Renderer: no lower-resolution scene target; drawing at full resolution");
         resolution = AdaptiveResolution(1.0f, 0.0);
+        settings.minSceneScale = 1.0f;  // nor is a first frame drawn twice for it
         return false;
     }
     scaledWidth = width, scaledHeight = height;
