@@ -332,8 +332,8 @@ void Renderer::Render(Vec2 drawableSize) {
     // target needs new code for most passes: built at the first step down in play, that stalls the frame for
     // 50-90 ms on two cores, just when frames already run late. So the first frame of each camera (a
     // scene's first, while it fades in) is drawn at a lower scale first, then at its own over it. That code
-    // does not depend on the target's size: a tenth of each side builds it for every scale at next to no
-    // cost in time or memory.
+    // does not depend on the target's size: a target of a tenth of each side builds it for every scale. The
+    // driver keeps it (about 2 MB), also where the scale never drops.
     const float scale = r.resolution.Scale();
     if (r.frame.camera && r.frame.camera->InstanceId() != r.warmedCamera && scale >= 1.0f && r.settings.minSceneScale < 1.0f) {
         r.warmedCamera = r.frame.camera->InstanceId();
