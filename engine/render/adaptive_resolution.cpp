@@ -22,13 +22,12 @@ float AdaptiveResolution::Next(double busySeconds) {
     smoothed = smoothed <= 0 ? busySeconds : smoothed * 0.9 + busySeconds * 0.1;
     if (busySeconds > budget * kLateShare) ++lateFrames;
     slowest = std::max(slowest, busySeconds);
-    heaviestInWindow = std::max(heaviestInWindow, busySeconds / (static_cast<double>(scale) * scale));
     // A second late frame ends the window at once: waiting out the rest of it would show the player
     // every late frame still to come at this scale.
     if (++framesInWindow < kWindowFrames && lateFrames < kLateFramesToDrop) return scale;
-    heavyWindows[nextMemory] = heaviestInWindow;
+    // The scale holds for the whole window: its slowest frame, per whole scale.
+    heavyWindows[nextMemory] = slowest / (static_cast<double>(scale) * scale);
     nextMemory = (nextMemory + 1) % kMemoryWindows;
-    heaviestInWindow = 0;
     float next = scale;
     const double recentHeavy = RecentHeavyFrame();
     const bool heavyFramesLate = recentHeavy * scale * scale > budget * kLateShare;

@@ -58,11 +58,11 @@ private:
     float scale;
     double smoothed = 0;
     int framesInWindow = 0;
-    int lateFrames = 0;                        // in this window
-    double slowest = 0;                        // in this window
-    int calmWindows = 0;                       // in a row, at this scale
-    double heaviestInWindow = 0;               // seconds per whole scale
-    double heavyWindows[kMemoryWindows] = {};  // each window's heaviestInWindow, oldest overwritten first
+    int lateFrames = 0;   // in this window
+    double slowest = 0;   // in this window
+    int calmWindows = 0;  // in a row, at this scale
+    // Each window's slowest frame in seconds per whole scale, oldest overwritten first.
+    double heavyWindows[kMemoryWindows] = {};
     int nextMemory = 0;
 };
 
