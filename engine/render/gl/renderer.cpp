@@ -228,8 +228,8 @@ void Renderer::Impl::WaitForPreviousFrame() {
 }
 
 void Renderer::NoteFrameSeconds(double busySeconds) {
-    // A frame drawn twice says nothing about what a frame of play costs.
-    if (std::exchange(impl->drewTwice, false)) return;
+    // A frame that also warmed the driver up says nothing about what a frame of play costs.
+    if (std::exchange(impl->primedFrame, false)) return;
     impl->resolution.Next(busySeconds);
 }
 
@@ -333,14 +333,25 @@ void Renderer::Render(Vec2 drawableSize) {
     // 50-90 ms on two cores, just when frames already run late. So the first frame of each camera (a
     // scene's first, while it fades in) is drawn at a lower scale first, then at its own over it. That code
     // does not depend on the target's size: a target of a tenth of each side builds it for every scale. The
-    // driver keeps it (about 2 MB), also where the scale never drops.
+    // driver keeps it (about 2 MB), also where the scale never drops. The ways of drawing that the frame
+    // itself has no use for yet (a trail, particles, a label on top, a part drawn again) are primed in both
+    // targets, and the UI's in the window's.
     const float scale = r.resolution.Scale();
-    if (r.frame.camera && r.frame.camera->InstanceId() != r.warmedCamera && scale >= 1.0f && r.settings.minSceneScale < 1.0f) {
+    if (r.frame.camera && r.frame.camera->InstanceId() != r.warmedCamera) {
         r.warmedCamera = r.frame.camera->InstanceId();
-        r.drewTwice = true;
-        r.DrawFrame(width, height, kWarmUpScale);
-        r.stats = RenderStats{};
-        r.ReleaseScaledTarget();  // until a step down needs it
+        r.primedFrame = true;
+        if (scale >= 1.0f && r.settings.minSceneScale < 1.0f) {
+            r.DrawFrame(width, height, kWarmUpScale);
+            if (r.scaledFbo) {
+                glBindFramebuffer(GL_FRAMEBUFFER, r.scaledFbo);
+                r.PrimeTarget(r.scaledWidth, r.scaledHeight, false);
+            }
+            r.stats = RenderStats{};
+            r.ReleaseScaledTarget();  // until a step down needs it
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        r.PrimeTarget(width, height, true);
+        r.lastTarget = Impl::SceneTarget::None;  // the frame is drawn whole over the primed corner
     }
     r.DrawFrame(width, height, scale);
     UIDrawQueue::Clear();

@@ -66,9 +66,9 @@ struct Renderer::Impl {
     int scaledWidth = 0, scaledHeight = 0;
     std::vector<PixelRect> stretchedParts;
     AdaptiveResolution resolution{1.0f, 0.0};
-    // The camera whose first frame was also drawn at a lower scale (Render), by instance id.
+    // The camera whose first frame also warmed the driver up (Render), by instance id.
     uint64_t warmedCamera = 0;
-    bool drewTwice = false;  // this frame: until NoteFrameSeconds
+    bool primedFrame = false;  // this frame: until NoteFrameSeconds
     // Without multisampling or a lower resolution, a copy of the last scene picture (the default
     // framebuffer's contents do not survive a swap): the next frame draws again only what changed
     // (settings.redrawChangedOnly).
@@ -244,6 +244,13 @@ struct Renderer::Impl {
     void DrawSprite(const SceneView& view, const SpriteRenderer& sprite);
     void DrawBillboardParticles(const SceneView& view);
     void DrawTrails(const SceneView& view);
+    // The driver builds code of its own for each way a draw is made (program, depth and blend state, kind
+    // of texture, kind of target) the first time it meets it: a first trail, label over everything or
+    // popup in play would wait for it. This clears a corner of the bound target under a scissor and draws
+    // a small quad there in each way the blended steps of the scene draw (sprites, particles, trails,
+    // labels on surfaces and on top) with each kind of texture, and with `window` also in each way the UI
+    // draws; the frame drawn after it covers that corner.
+    void PrimeTarget(int width, int height, bool window);
     // Builds this frame's UI quads and draw runs from the UI draw queue (`uiRuns`, `uiVertices`) and
     // sums each quad up for the change tracking (`uiItems`, with settings.redrawChangedOnly).
     void PrepareUI(int width, int height);

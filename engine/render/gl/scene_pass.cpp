@@ -752,4 +752,65 @@ void Renderer::Impl::DrawTrails(const SceneView& view) {
     }
 }
 
+void Renderer::Impl::PrimeTarget(int width, int height, bool window) {
+    glViewport(0, 0, width, height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, std::min(width, 4), std::min(height, 4));
+    // The parts' clears (RenderScene): colour and depth, and depth alone to the near plane.
+    ClearSceneTarget();
+    glClearDepthf(0.0f);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glClearDepthf(1.0f);
+    ClearSceneTarget();
+    std::vector<gl::DynamicVertex> quad;
+    const Vec3 corners[4] = {{-1, -1, 0.5f}, {-0.99f, -1, 0.5f}, {-0.99f, -0.99f, 0.5f}, {-1, -0.99f, 0.5f}};
+    gl::AppendQuad(quad, corners, Color{1, 1, 1, 0.5f});
+    // Every kind of texture a quad reads: RGBA without and with mip levels, with sides a power of two (the
+    // white texture, a sprite's) and without (a text's own, for the UI and for labels), and the one-channel
+    // atlases of the labels (mip levels) and of the UI (none). The driver's code differs for each.
+    const Image odd(3, 3);
+    const GLuint oddPlain = gl::UploadTexture(odd, false), oddMipmapped = gl::UploadTexture(odd, true);
+    std::vector<GLuint> kinds = {textures.White(), textures.Get("sprites/soft_circle.png").id, oddPlain, oddMipmapped,
+                                 fonts.UiAtlasTexture()};
+    if (fonts.AtlasTexture()) kinds.push_back(fonts.AtlasTexture());
+    const bool shaped = BuildShapedSprite();
+    // Sprites, particles and trails; labels on surfaces; labels on top, and the UI; labels on top of parts
+    // drawn in one pass (DrawLabels).
+    enum class Depth { Tested, Offset, None, OverMask };
+    for (const Depth depthState : {Depth::Tested, Depth::Offset, Depth::None, Depth::OverMask}) {
+        for (int program = 0; program < 2; ++program) {
+            // The shaped program draws world sprites with fills (depth-tested) and the UI's fills.
+            const bool useShaped = program == 1;
+            if (useShaped && (!shaped || !(depthState == Depth::Tested || (window && depthState == Depth::None)))) continue;
+            UseSprite(SceneView{});  // identity: the quad's corners are in clip space
+            if (useShaped) UseShapedSprite(Mat4(1.0f));
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LEQUAL);
+            if (depthState == Depth::Offset) {
+                glEnable(GL_POLYGON_OFFSET_FILL);
+                glPolygonOffset(-1.0f, -2.0f);
+            } else if (depthState == Depth::None) {
+                glDisable(GL_DEPTH_TEST);
+            } else if (depthState == Depth::OverMask) {
+                glDepthFunc(GL_LESS);
+                glDepthRangef(0.0f, 0.0f);
+            }
+            for (GLuint texture : kinds) {
+                glBindTexture(GL_TEXTURE_2D, texture);
+                dynamic->Draw(quad);
+            }
+            glDisable(GL_POLYGON_OFFSET_FILL);
+            glDepthRangef(0.0f, 1.0f);
+        }
+    }
+    glDeleteTextures(1, &oddPlain);
+    glDeleteTextures(1, &oddMipmapped);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+}
+
 }  // namespace engine

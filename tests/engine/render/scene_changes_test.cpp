@@ -487,6 +487,56 @@ TEST(RedrawChangedOnlyWarmStart, AFirstFrameAlsoDrawnAtTheLowestScaleLooksAsWith
     }
 }
 
+// A camera's first frame also readies the driver for every way the scene and the UI draw, with small
+// draws into a corner of the window (and of the lower-resolution target, where the scene may step down):
+// none of them shows. The first frame looks as the same view drawn whole a few frames later, and the frame
+// after it, with nothing changed, draws nothing again.
+TEST(RedrawChangedOnlyWarmStart, ReadyingTheDriverLeavesNothingInThePicture) {
+    for (const bool windowKeeps : {false, true})
+        for (const float lowest : {1.0f, 0.6f}) {
+            Screenshot::Reset();
+            testing::Harness h;
+            WindowSettings settings;
+            settings.surface = WindowSurface::Offscreen;
+            settings.shadowMapSize = 512;
+            settings.redrawChangedOnly = true;
+            settings.offscreenKeepsPicture = windowKeeps;
+            settings.minSceneScale = lowest;
+            std::string error;
+            if (!Window::Install(h.GetEngine(), settings, &error)) GTEST_SKIP() << "no offscreen rendering here";
+            Camera* camera = testscene::AddCamera();
+            testscene::AddLight();
+            testscene::AddBoard();
+            const auto capture = [&h] {
+                Screenshot::RequestCapture();
+                h.Frame();
+                return Screenshot::TakeCapture().value_or(Image());
+            };
+            const Image first = capture();
+            const Image still = capture();
+            const float stillRedrawn = Window::LastRenderStats().sceneRedrawn;
+            const Vec3 at = camera->GetTransform().Position();
+            camera->GetTransform().SetPosition(at + Vec3(0.5f, 0, 0));
+            h.Frame();
+            camera->GetTransform().SetPosition(at);
+            const Image again = capture();  // the view changed back: drawn whole
+            ASSERT_EQ(Window::LastRenderStats().sceneScale, 1.0f);
+            const std::string what = std::string(windowKeeps ? "kept in the window" : "kept in a copy") +
+                                     (lowest < 1 ? ", may step down" : ", full resolution only");
+            ASSERT_FALSE(first.Empty()) << what;
+            ASSERT_EQ(first.rgba.size(), again.rgba.size()) << what;
+            int largest = 0, stillLargest = 0;
+            for (size_t p = 0; p < first.rgba.size(); p += 4)
+                for (size_t c = 0; c < 3; ++c) {
+                    largest = std::max(largest, std::abs(int{first.rgba[p + c]} - int{again.rgba[p + c]}));
+                    stillLargest = std::max(stillLargest, std::abs(int{first.rgba[p + c]} - int{still.rgba[p + c]}));
+                }
+            EXPECT_LE(largest, 1) << what;
+            EXPECT_EQ(stillLargest, 0) << what;
+            EXPECT_EQ(stillRedrawn, 0.0f) << what;
+        }
+}
+
 // The graphics API; multisampling (the changed part drawn again in the multisampled target) or not; the
 // kept picture in the window's own buffer or copied in and out of it; and the share of each side the
 // scene is drawn at (below 1: the changed parts of a lower-resolution scene stretched over the window).
