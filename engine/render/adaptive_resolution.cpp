@@ -19,6 +19,10 @@ double AdaptiveResolution::RecentHeavyFrame() const {
 float AdaptiveResolution::Next(double busySeconds) {
     if (minScale >= maxScale || budget <= 0) return scale;
     ++frames;
+    if (uncounted > 0) {
+        --uncounted;
+        return scale;
+    }
     smoothed = smoothed <= 0 ? busySeconds : smoothed * 0.9 + busySeconds * 0.1;
     if (busySeconds > budget * kLateShare) ++lateFrames;
     slowest = std::max(slowest, busySeconds);
@@ -49,6 +53,7 @@ float AdaptiveResolution::Next(double busySeconds) {
     if (next != scale) {
         scale = next;
         calmWindows = 0;
+        uncounted = kFramesAfterStepUncounted;
     }
     framesInWindow = 0;
     lateFrames = 0;

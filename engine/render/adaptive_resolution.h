@@ -29,7 +29,11 @@ public:
     // where it would be late, and holds a step up back until it would take at most 80% of the budget at
     // the higher scale: a step that only the calm frames between them fit shows the player late frames
     // each time they come. And a scale that was left for running late is not taken again for a while,
-    // 5 s the first time and twice as long each time after, up to a minute.
+    // 5 s the first time and twice as long each time after, up to a minute. The two frames after a step
+    // are not counted: a new scale draws the whole scene again, in the first (the renderer's work) and the
+    // second (the wait for the driver), and that says nothing about whether the scale fits. Counted, a
+    // step taken in a heavy moment made the next step at once, and its whole redraw was kept for 30 s as
+    // if every frame could cost as much.
     float Next(double busySeconds);
     float Scale() const { return scale; }
 
@@ -45,6 +49,7 @@ private:
     static constexpr double kRoomForStep = 0.8;
     // Busy beyond this share of the budget, a frame is late: the swap and the end of the frame need the rest.
     static constexpr double kLateShare = 0.9;
+    static constexpr int kFramesAfterStepUncounted = 2;
     static int Level(float s);
     // The slowest frame of the last kMemoryWindows windows but the kHeavyWindowsIgnored slowest, in
     // seconds per whole scale (a frame's time over its scale squared).
@@ -61,6 +66,7 @@ private:
     int lateFrames = 0;   // in this window
     double slowest = 0;   // in this window
     int calmWindows = 0;  // in a row, at this scale
+    int uncounted = 0;    // frames still to pass uncounted after the last step
     // Each window's slowest frame in seconds per whole scale, oldest overwritten first.
     double heavyWindows[kMemoryWindows] = {};
     int nextMemory = 0;

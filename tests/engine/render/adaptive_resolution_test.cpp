@@ -17,6 +17,10 @@ float Frames(AdaptiveResolution& r, double seconds, int frames) {
 }
 
 // A device whose frames cost `atFullScale` seconds at full resolution and less with fewer pixels.
+// The two frames after a step, which draw the whole scene again at the new scale: as heavy as they come,
+// and not counted.
+void StepRedraw(AdaptiveResolution& r) { Frames(r, kBudget * 3, 2); }
+
 float FramesWithPixels(AdaptiveResolution& r, double atFullScale, int frames) {
     for (int i = 0; i < frames; ++i) r.Next(atFullScale * r.Scale() * r.Scale());
     return r.Scale();
@@ -48,10 +52,22 @@ TEST(AdaptiveResolution, TheSecondLateFrameStepsDownAtOnce) {
         Frames(r, kBudget * 0.7, c.fastBetween);
         EXPECT_FLOAT_EQ(r.Scale(), 1.0f) << c.fastBefore << " " << c.fastBetween;
         EXPECT_FLOAT_EQ(r.Next(kBudget * 1.5), 0.9f) << c.fastBefore << " " << c.fastBetween;
+        StepRedraw(r);
+        EXPECT_FLOAT_EQ(r.Scale(), 0.9f) << c.fastBefore << " " << c.fastBetween;
         // A fresh window: one more late frame is not yet a late window.
         EXPECT_FLOAT_EQ(r.Next(kBudget * 1.5), 0.9f) << c.fastBefore << " " << c.fastBetween;
         EXPECT_FLOAT_EQ(r.Next(kBudget * 1.5), 0.8f) << c.fastBefore << " " << c.fastBetween;
     }
+}
+
+// A step draws the whole scene again at the new scale, so that frame and the next run late: the cost of
+// the step, not of the scale. Frames that fit at 0.9 stay at 0.9, and the step's frames are not kept as
+// heavy frames to fit.
+TEST(AdaptiveResolution, AStepsOwnRedrawDoesNotStepAgain) {
+    AdaptiveResolution r(0.5f, kBudget);
+    ASSERT_FLOAT_EQ(FramesWithPixels(r, kBudget * 1.1, 2), 0.9f);  // at 0.9 they take 0.89 of the budget
+    StepRedraw(r);
+    EXPECT_FLOAT_EQ(FramesWithPixels(r, kBudget * 1.1, 600), 0.9f);
 }
 
 // Once the slow frames have left the last half minute.
@@ -81,28 +97,40 @@ TEST(AdaptiveResolution, RepeatedLateFramesStepDownEvenWhenTheAverageFits) {
 TEST(AdaptiveResolution, ItClimbsBackOnlyAfterThreeCalmWindowsInARow) {
     AdaptiveResolution r(0.6f, kBudget);
     ASSERT_FLOAT_EQ(Frames(r, kBudget * 2, 2), 0.9f);
+    StepRedraw(r);
     EXPECT_FLOAT_EQ(Frames(r, kBudget * 0.3, 59), 0.9f);
     EXPECT_FLOAT_EQ(Frames(r, kBudget * 0.3, 1), 0.95f);
+    StepRedraw(r);
     // A window with a frame above 60% of the budget starts the count again.
     Frames(r, kBudget * 0.3, 40);
     Frames(r, kBudget * 0.7, 20);
     EXPECT_FLOAT_EQ(Frames(r, kBudget * 0.3, 40), 0.95f);
-    // Full resolution was left for running late at frame 2: it is not taken again before frame 302.
+    // Full resolution was left for running late at frame 2: it is not taken again before frame 302, and
+    // then at the end of a window (the two frames after each step shift the windows by two).
     EXPECT_FLOAT_EQ(Frames(r, kBudget * 0.3, 20), 0.95f);
-    EXPECT_FLOAT_EQ(Frames(r, kBudget * 0.3, 100), 0.95f);
-    EXPECT_FLOAT_EQ(Frames(r, kBudget * 0.3, 20), 1.0f);
+    EXPECT_FLOAT_EQ(Frames(r, kBudget * 0.3, 116), 0.95f);  // frame 302
+    EXPECT_FLOAT_EQ(Frames(r, kBudget * 0.3, 4), 1.0f);
 }
 
 // Calm stretches come between the frames that draw everything: a scale that ran late is tried again
 // after 5 s, then after 10 s, so a scale that does not fit costs fewer late frames each time.
 TEST(AdaptiveResolution, AScaleLeftForRunningLateWaitsTwiceAsLongEachTimeBeforeItIsTakenAgain) {
     AdaptiveResolution r(0.6f, kBudget);
-    ASSERT_FLOAT_EQ(Frames(r, kBudget * 2, 2), 0.9f);       // frame 2
-    EXPECT_FLOAT_EQ(Frames(r, kBudget * 0.3, 280), 0.95f);  // frame 282: 0.95 never ran late
-    EXPECT_FLOAT_EQ(Frames(r, kBudget * 0.3, 20), 1.0f);    // frame 302: 300 frames on
-    ASSERT_FLOAT_EQ(Frames(r, kBudget * 2, 2), 0.9f);       // frame 304
-    EXPECT_FLOAT_EQ(Frames(r, kBudget * 0.3, 580), 0.95f);  // frame 884
-    EXPECT_FLOAT_EQ(Frames(r, kBudget * 0.3, 20), 1.0f);    // frame 904: 600 frames on
+    // Calm frames until full resolution is taken again: how many.
+    const auto calmUntilFull = [&r] {
+        int frames = 0;
+        for (; r.Scale() < 1.0f && frames < 10000; ++frames) r.Next(kBudget * 0.3);
+        return frames;
+    };
+    ASSERT_FLOAT_EQ(Frames(r, kBudget * 2, 2), 0.9f);
+    const int firstWait = calmUntilFull();  // 0.95 never ran late: taken on the way
+    EXPECT_GE(firstWait, 298);              // 300 frames from the step down
+    EXPECT_LT(firstWait, 298 + 20);         // at the end of the first window after it
+    StepRedraw(r);
+    ASSERT_FLOAT_EQ(Frames(r, kBudget * 2, 2), 0.9f);
+    const int secondWait = calmUntilFull();
+    EXPECT_GE(secondWait, 598);
+    EXPECT_LT(secondWait, 598 + 20);
 }
 
 // Every 5 s, half a second of frames that cost 1.3 budgets at full resolution (a merge's burst, the
