@@ -16,8 +16,13 @@ double AdaptiveResolution::RecentHeavyFrame() const {
     return heaviest[kHeavyWindowsIgnored];
 }
 
+void AdaptiveResolution::Hold(float s) {
+    scale = std::clamp(s, minScale, maxScale);
+    held = true;
+}
+
 float AdaptiveResolution::Next(double busySeconds) {
-    if (minScale >= maxScale || budget <= 0) return scale;
+    if (held || minScale >= maxScale || budget <= 0) return scale;
     ++frames;
     if (uncounted > 0) {
         --uncounted;

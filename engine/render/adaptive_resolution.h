@@ -36,6 +36,9 @@ public:
     // if every frame could cost as much.
     float Next(double busySeconds);
     float Scale() const { return scale; }
+    // Holds the scale at `s` (kept within the lowest and highest) whatever frames cost, from the next
+    // frame on: for tests that step it by hand.
+    void Hold(float s);
 
 private:
     static constexpr int kWindowFrames = 20;
@@ -67,6 +70,7 @@ private:
     double slowest = 0;   // in this window
     int calmWindows = 0;  // in a row, at this scale
     int uncounted = 0;    // frames still to pass uncounted after the last step
+    bool held = false;
     // Each window's slowest frame in seconds per whole scale, oldest overwritten first.
     double heavyWindows[kMemoryWindows] = {};
     int nextMemory = 0;

@@ -57,6 +57,9 @@ public:
     // How long the frame just drawn kept the game busy, from its input to the end of Render (no swap,
     // no pacing): what the adaptive resolution steers by.
     void NoteFrameSeconds(double busySeconds);
+    // Draws the scene at `scale` of each side from the next frame on, within the settings' lowest and
+    // highest, whatever frames cost (tests).
+    void HoldSceneScale(float scale);
     // The default framebuffer as it is now (after Render, before the buffers are swapped).
     Image ReadFrame(Vec2 drawableSize) const;
     const RenderStats& LastStats() const;

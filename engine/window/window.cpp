@@ -76,6 +76,10 @@ RenderStats Window::LastRenderStats() {
     return m ? m->LastStats() : RenderStats{};
 }
 
+void Window::HoldSceneScale(float scale) {
+    if (auto* m = window::WindowModule::Current()) m->HoldSceneScale(scale);
+}
+
 void Window::Finish() {
     if (window::WindowModule::Current()) glFinish();
 }

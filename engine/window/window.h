@@ -52,6 +52,10 @@ public:
     static std::string GraphicsDescription();
     // What the last frame drew (draw calls and the like); zeros without a window.
     static RenderStats LastRenderStats();
+    // Draws the 3D scene at `scale` of each side from the next frame on (kept within the settings'
+    // minSceneScale and maxSceneScale), whatever frames cost: for tests of what a step in resolution
+    // draws. Nothing without a window.
+    static void HoldSceneScale(float scale);
     // Blocks until the GPU has finished every frame sent so far (benchmarks time whole frames with it);
     // nothing without a window.
     static void Finish();

@@ -29,6 +29,9 @@ public:
     const std::string& Description() const { return description; }
     // What the last frame drew; zeros before the first.
     RenderStats LastStats() const { return renderer ? renderer->LastStats() : RenderStats{}; }
+    void HoldSceneScale(float scale) {
+        if (renderer) renderer->HoldSceneScale(scale);
+    }
     static WindowModule* Current();
 
 private:

@@ -233,6 +233,8 @@ void Renderer::NoteFrameSeconds(double busySeconds) {
     impl->resolution.Next(busySeconds);
 }
 
+void Renderer::HoldSceneScale(float scale) { impl->resolution.Hold(scale); }
+
 bool Renderer::Impl::EnsureScaledTarget(int width, int height) {
     if (scaledFbo && scaledWidth == width && scaledHeight == height) return true;
     const bool complete = MakeTarget(scaledFbo, scaledColor, scaledDepth, width, height, 0);

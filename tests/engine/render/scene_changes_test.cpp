@@ -504,6 +504,7 @@ TEST(RedrawChangedOnlyWarmStart, ReadyingTheDriverLeavesNothingInThePicture) {
             settings.minSceneScale = lowest;
             std::string error;
             if (!Window::Install(h.GetEngine(), settings, &error)) GTEST_SKIP() << "no offscreen rendering here";
+            Window::HoldSceneScale(1.0f);  // however slow the machine, full-resolution frames are compared
             Camera* camera = testscene::AddCamera();
             testscene::AddLight();
             testscene::AddBoard();
@@ -521,8 +522,8 @@ TEST(RedrawChangedOnlyWarmStart, ReadyingTheDriverLeavesNothingInThePicture) {
             camera->GetTransform().SetPosition(at);
             const Image again = capture();  // the view changed back: drawn whole
             ASSERT_EQ(Window::LastRenderStats().sceneScale, 1.0f);
-            const std::string what = std::string(windowKeeps ? "kept in the window" : "kept in a copy") +
-                                     (lowest < 1 ? ", may step down" : ", full resolution only");
+            std::string what = windowKeeps ? "kept in the window" : "kept in a copy";
+            what += lowest < 1 ? ", may step down" : ", full resolution only";
             ASSERT_FALSE(first.Empty()) << what;
             ASSERT_EQ(first.rgba.size(), again.rgba.size()) << what;
             int largest = 0, stillLargest = 0;
