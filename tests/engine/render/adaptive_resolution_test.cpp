@@ -70,6 +70,19 @@ TEST(AdaptiveResolution, AStepsOwnRedrawDoesNotStepAgain) {
     EXPECT_FLOAT_EQ(FramesWithPixels(r, kBudget * 1.1, 600), 0.9f);
 }
 
+// Tests step the scale by hand: a held scale stays whatever frames cost, within the lowest and highest.
+TEST(AdaptiveResolution, AHeldScaleStaysWithinTheBounds) {
+    struct Case {
+        float held, expected;
+    };
+    for (const Case& c : {Case{0.8f, 0.8f}, Case{1.0f, 1.0f}, Case{0.2f, 0.6f}, Case{1.5f, 1.0f}}) {
+        AdaptiveResolution r(0.6f, kBudget);
+        r.Hold(c.held);
+        EXPECT_FLOAT_EQ(Frames(r, kBudget * 3, 200), c.expected) << c.held;
+        EXPECT_FLOAT_EQ(Frames(r, kBudget * 0.1, 2000), c.expected) << c.held;
+    }
+}
+
 // Once the slow frames have left the last half minute.
 TEST(AdaptiveResolution, RoomToSpareClimbsBackToFullResolution) {
     AdaptiveResolution r(0.5f, kBudget);
