@@ -337,9 +337,11 @@ void Renderer::Render(Vec2 drawableSize) {
     // does not depend on the target's size: a target of a tenth of each side builds it for every scale. The
     // driver keeps it (about 2 MB), also where the scale never drops. The ways of drawing that the frame
     // itself has no use for yet (a trail, particles, a label on top, a part drawn again) are primed in both
-    // targets, and the UI's in the window's.
+    // targets, and the UI's in the window's: the window's after the frame, as primed before it every
+    // later frame took longer (0.6 ms more on a settled board of 40 cubes, for a reason not found).
     const float scale = r.resolution.Scale();
-    if (r.frame.camera && r.frame.camera->InstanceId() != r.warmedCamera) {
+    const bool newCamera = r.frame.camera && r.frame.camera->InstanceId() != r.warmedCamera;
+    if (newCamera) {
         r.warmedCamera = r.frame.camera->InstanceId();
         r.primedFrame = true;
         if (scale >= 1.0f && r.settings.minSceneScale < 1.0f) {
@@ -351,11 +353,9 @@ void Renderer::Render(Vec2 drawableSize) {
             r.stats = RenderStats{};
             r.ReleaseScaledTarget();  // until a step down needs it
         }
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        r.PrimeTarget(width, height, true);
-        r.lastTarget = Impl::SceneTarget::None;  // the frame is drawn whole over the primed corner
     }
     r.DrawFrame(width, height, scale);
+    if (newCamera) r.PrimeWindow(width, height);
     UIDrawQueue::Clear();
     r.fonts.EndFrame();
     if (Time::FrameCount() % 300 == 0) r.meshes.Collect();
@@ -420,6 +420,31 @@ void Renderer::Impl::DrawFrame(int width, int height, float scale) {
     RenderUI(width, height, uiParts);
     if (copied && !direct)
         for (const PixelRect& part : redrawParts) CopyKept(false, part);
+}
+
+void Renderer::Impl::PrimeWindow(int width, int height) {
+    // The corner the priming draws into is kept in a buffer of its own and put back after it.
+    constexpr int kCorner = 4;
+    const int w = std::min(width, kCorner), h = std::min(height, kCorner);
+    GLuint fbo = 0, color = 0;
+    const bool keeps = MakeColorTarget(fbo, color, w, h);
+    if (keeps) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    PrimeTarget(width, height, true);
+    if (keeps) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    } else {
+        lastTarget = SceneTarget::None;  // the next frame is drawn whole over the corner
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    if (color) glDeleteRenderbuffers(1, &color);
 }
 
 Image Renderer::ReadFrame(Vec2 drawableSize) const {

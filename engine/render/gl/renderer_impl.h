@@ -251,6 +251,8 @@ struct Renderer::Impl {
     // labels on surfaces and on top) with each kind of texture, and with `window` also in each way the UI
     // draws; the frame drawn after it covers that corner.
     void PrimeTarget(int width, int height, bool window);
+    // PrimeTarget on the window's buffer after a frame, keeping the frame's picture.
+    void PrimeWindow(int width, int height);
     // Builds this frame's UI quads and draw runs from the UI draw queue (`uiRuns`, `uiVertices`) and
     // sums each quad up for the change tracking (`uiItems`, with settings.redrawChangedOnly).
     void PrepareUI(int width, int height);
