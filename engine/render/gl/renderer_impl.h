@@ -249,7 +249,8 @@ struct Renderer::Impl {
     // popup in play would wait for it. This clears a corner of the bound target under a scissor and draws
     // a small quad there in each way the blended steps of the scene draw (sprites, particles, trails,
     // labels on surfaces and on top) with each kind of texture, and with `window` also in each way the UI
-    // draws; the frame drawn after it covers that corner.
+    // draws. It leaves that corner drawn over: PrimeWindow puts the window's back, and the lower-resolution
+    // target is freed after it.
     void PrimeTarget(int width, int height, bool window);
     // PrimeTarget on the window's buffer after a frame, keeping the frame's picture.
     void PrimeWindow(int width, int height);
