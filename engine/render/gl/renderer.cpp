@@ -424,8 +424,7 @@ void Renderer::Impl::DrawFrame(int width, int height, float scale) {
 
 void Renderer::Impl::PrimeWindow(int width, int height) {
     // The corner the priming draws into is kept in a buffer of its own and put back after it.
-    constexpr int kCorner = 4;
-    const int w = std::min(width, kCorner), h = std::min(height, kCorner);
+    const int w = std::min(width, kPrimedCorner), h = std::min(height, kPrimedCorner);
     GLuint fbo = 0, color = 0;
     const bool keeps = MakeColorTarget(fbo, color, w, h);
     if (keeps) {

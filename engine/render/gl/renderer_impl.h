@@ -252,6 +252,7 @@ struct Renderer::Impl {
     // draws. It leaves that corner drawn over: PrimeWindow puts the window's back, and the lower-resolution
     // target is freed after it.
     void PrimeTarget(int width, int height, bool window);
+    static constexpr int kPrimedCorner = 4;  // pixels on a side
     // PrimeTarget on the window's buffer after a frame, keeping the frame's picture.
     void PrimeWindow(int width, int height);
     // Builds this frame's UI quads and draw runs from the UI draw queue (`uiRuns`, `uiVertices`) and

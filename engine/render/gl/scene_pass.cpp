@@ -755,7 +755,7 @@ void Renderer::Impl::DrawTrails(const SceneView& view) {
 void Renderer::Impl::PrimeTarget(int width, int height, bool window) {
     glViewport(0, 0, width, height);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(0, 0, std::min(width, 4), std::min(height, 4));
+    glScissor(0, 0, std::min(width, kPrimedCorner), std::min(height, kPrimedCorner));
     // The parts' clears (RenderScene): colour and depth, and depth alone to the near plane.
     ClearSceneTarget();
     glClearDepthf(0.0f);

@@ -394,6 +394,14 @@ std::vector<Step> Script(Scene& s) {
     };
 }
 
+// The largest difference in any colour channel between two images of the same size.
+int LargestDifference(const Image& a, const Image& b) {
+    int largest = 0;
+    for (size_t p = 0; p < a.rgba.size() && p < b.rgba.size(); p += 4)
+        for (size_t c = 0; c < 3; ++c) largest = std::max(largest, std::abs(int{a.rgba[p + c]} - int{b.rgba[p + c]}));
+    return largest;
+}
+
 struct ScriptRun {
     std::vector<Image> frames;
     std::vector<float> redrawn;
@@ -476,11 +484,8 @@ TEST(RedrawChangedOnlyWarmStart, AFirstFrameAlsoDrawnAtTheLowestScaleLooksAsWith
             const Image& a = whole.frames[i];
             const Image& b = warmed.frames[i];
             ASSERT_EQ(a.rgba.size(), b.rgba.size()) << steps[i].what;
-            int largest = 0;
-            for (size_t p = 0; p < a.rgba.size(); p += 4)
-                for (size_t c = 0; c < 3; ++c) largest = std::max(largest, std::abs(int{a.rgba[p + c]} - int{b.rgba[p + c]}));
             const char* kept = windowKeeps ? " (kept in the window)" : " (kept in a copy)";
-            EXPECT_LE(largest, 1) << steps[i].what << kept;
+            EXPECT_LE(LargestDifference(a, b), 1) << steps[i].what << kept;
             EXPECT_EQ(warmed.redrawn[i], plain.redrawn[i]) << steps[i].what << kept;
         }
         EXPECT_GE(compared, 3u);
@@ -526,14 +531,9 @@ TEST(RedrawChangedOnlyWarmStart, ReadyingTheDriverLeavesNothingInThePicture) {
             what += lowest < 1 ? ", may step down" : ", full resolution only";
             ASSERT_FALSE(first.Empty()) << what;
             ASSERT_EQ(first.rgba.size(), again.rgba.size()) << what;
-            int largest = 0, stillLargest = 0;
-            for (size_t p = 0; p < first.rgba.size(); p += 4)
-                for (size_t c = 0; c < 3; ++c) {
-                    largest = std::max(largest, std::abs(int{first.rgba[p + c]} - int{again.rgba[p + c]}));
-                    stillLargest = std::max(stillLargest, std::abs(int{first.rgba[p + c]} - int{still.rgba[p + c]}));
-                }
-            EXPECT_LE(largest, 1) << what;
-            EXPECT_EQ(stillLargest, 0) << what;
+            ASSERT_EQ(first.rgba.size(), still.rgba.size()) << what;
+            EXPECT_LE(LargestDifference(first, again), 1) << what;
+            EXPECT_EQ(LargestDifference(first, still), 0) << what;
             EXPECT_EQ(stillRedrawn, 0.0f) << what;
         }
 }
