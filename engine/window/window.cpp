@@ -56,6 +56,7 @@ void ReadWindowSettings(const nlohmann::json& asset, WindowSettings& settings) {
     ReadKey(asset, "vsync", settings.vsync);
     ReadKey(asset, "minSceneScale", settings.minSceneScale);
     ReadKey(asset, "maxSceneScale", settings.maxSceneScale);
+    ReadKey(asset, "coarseMeshesBelowScale", settings.coarseMeshesBelowScale);
     ReadKey(asset, "redrawChangedOnly", settings.redrawChangedOnly);
 }
 

@@ -28,16 +28,18 @@ struct WindowSettings {
     bool vsync = true;    // windowed only; offscreen frames never wait
     int msaaSamples = 4;
     int shadowMapSize = 2048;
-    float minSceneScale = 1.0f;     // adaptive 3D resolution (RendererSettings::minSceneScale); 1: off
-    float maxSceneScale = 1.0f;     // RendererSettings::maxSceneScale
-    bool redrawChangedOnly = true;  // RendererSettings::redrawChangedOnly
+    float minSceneScale = 1.0f;           // adaptive 3D resolution (RendererSettings::minSceneScale); 1: off
+    float maxSceneScale = 1.0f;           // RendererSettings::maxSceneScale
+    float coarseMeshesBelowScale = 0.0f;  // RendererSettings::coarseMeshesBelowScale
+    bool redrawChangedOnly = true;        // RendererSettings::redrawChangedOnly
     // Offscreen, the window's buffer keeps its pixels between frames and is the kept picture itself
     // (RendererSettings::windowKeepsPicture). False: keep a copy, as on screen (tests of that path).
     bool offscreenKeepsPicture = true;
 };
 
 // The settings a window data asset gives ("msaaSamples", "shadowMapSize", "vsync", "minSceneScale",
-// "maxSceneScale", "redrawChangedOnly"), over `settings`: keys the asset lacks keep their values.
+// "maxSceneScale", "coarseMeshesBelowScale", "redrawChangedOnly"), over `settings`: keys the asset lacks
+// keep their values.
 void ReadWindowSettings(const nlohmann::json& asset, WindowSettings& settings);
 
 class Window {

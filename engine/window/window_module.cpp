@@ -94,6 +94,7 @@ bool WindowModule::Open(const WindowSettings& s, std::string& error) {
     rs.shadowMapSize = settings.shadowMapSize;
     rs.minSceneScale = settings.minSceneScale;
     rs.maxSceneScale = settings.maxSceneScale;
+    rs.coarseMeshesBelowScale = settings.coarseMeshesBelowScale;
     rs.redrawChangedOnly = settings.redrawChangedOnly;
     // An offscreen window is an EGL pbuffer, a single buffer on which a swap has no effect; a window on
     // screen keeps its pixels only when the window system says it will.

@@ -151,7 +151,13 @@ void CubeTemplate::Register(const SceneJson& s, float explodeForce) {
     look.launchSurface->friction = s.Float("launchFriction", 0.05f);
     look.launchSurface->bounciness = s.Float("launchBounciness", 0.1f);
     look.launchSurface->frictionCombine = engine::MaterialCombine::Minimum;
-    look.mesh = engine::Mesh::Box(Vec3(look.size), look.bevel, s.Int("bevelSegments", 2));
+    const int bevelSegments = s.Int("bevelSegments", 2);
+    look.mesh = engine::Mesh::Box(Vec3(look.size), look.bevel, bevelSegments);
+    // Fewer steps round the edges when the scene is drawn at a lower resolution to keep a slow device
+    // smooth: there the rounding is a few pixels wide.
+    const int coarseSegments = s.Int("coarseBevelSegments", 0);
+    if (coarseSegments > 0 && coarseSegments < bevelSegments)
+        look.mesh->coarser = engine::Mesh::Box(Vec3(look.size), look.bevel, coarseSegments);
     look.controller = engine::AnimatorController::Load("Animations/Cube");
     if (!look.controller) engine::Log::Error("The cube animations are missing; cubes appear without growing");
     engine::Resources::RegisterTemplate(PATH, [look](engine::Transform* parent) { return MakeCube(look, parent); });

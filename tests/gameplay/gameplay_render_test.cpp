@@ -50,25 +50,16 @@ struct Difference {
 
 std::string ReferencePath(const char* name) { return std::string(TWOFOLD_ASSETS_DIR) + "/../tests/gameplay/reference/" + name; }
 
-Difference CompareWithReference(const engine::Image& full, const char* name) {
-    const engine::Image image = full.Halved();
-    // TWOFOLD_WRITE_REFERENCE=1 renews the reference images from the build under test (only when the
-    // look is meant to change).
-    if (const char* renew = std::getenv("TWOFOLD_WRITE_REFERENCE"); renew && *renew == '1') {
-        std::string error;
-        EXPECT_TRUE(image.SavePng(ReferencePath(name), &error)) << error;
-    }
-    std::string error;
-    const auto reference = engine::Image::Load(ReferencePath(name), &error);
-    EXPECT_TRUE(reference) << error;
-    if (!reference || reference->width != image.width || reference->height != image.height) return {};
+// How far `image` is from `other` (the same size), at half size as above; the picture of the differences
+// is written as diff_<name>.
+Difference Compare(const engine::Image& image, const engine::Image& other, const char* name) {
     engine::Image diff(image.width, image.height);
     size_t noticeable = 0;
     double sum = 0;
     for (size_t i = 0; i < image.rgba.size(); i += 4) {
         int largest = 0;
         for (size_t c = 0; c < 3; ++c) {
-            const int d = std::abs(int{image.rgba[i + c]} - int{reference->rgba[i + c]});
+            const int d = std::abs(int{image.rgba[i + c]} - int{other.rgba[i + c]});
             largest = std::max(largest, d);
             sum += d;
         }
@@ -82,6 +73,21 @@ Difference CompareWithReference(const engine::Image& full, const char* name) {
     std::printf("%s: %.3f%% of pixels differ noticeably, mean difference %.2f levels\n", name, d.noticeableShare * 100,
                 d.meanLevels);
     return d;
+}
+
+Difference CompareWithReference(const engine::Image& full, const char* name) {
+    const engine::Image image = full.Halved();
+    // TWOFOLD_WRITE_REFERENCE=1 renews the reference images from the build under test (only when the
+    // look is meant to change).
+    if (const char* renew = std::getenv("TWOFOLD_WRITE_REFERENCE"); renew && *renew == '1') {
+        std::string error;
+        EXPECT_TRUE(image.SavePng(ReferencePath(name), &error)) << error;
+    }
+    std::string error;
+    const auto reference = engine::Image::Load(ReferencePath(name), &error);
+    EXPECT_TRUE(reference) << error;
+    if (!reference || reference->width != image.width || reference->height != image.height) return {};
+    return Compare(image, *reference, name);
 }
 
 float Distance(engine::Color a, engine::Color b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
@@ -167,6 +173,39 @@ TEST_P(LooksLikeReference, TheBoardLooksAsItsReferenceImage) {
     EXPECT_LT(d.meanLevels, 0.3);
 }
 INSTANTIATE_TEST_SUITE_P(Cubes, LooksLikeReference, ::testing::Values(5, 40));
+
+// The 40-cube board drawn at the game's lowest scene resolution, with coarser cubes below `coarseBelow`
+// (0: never); empty without offscreen rendering.
+engine::Image LowestResolutionBoard(float coarseBelow, const char* file) {
+    SceneHarness s;
+    s.Load(5);
+    s.FillBoard(40);
+    engine::WindowSettings settings = gameplay_test::GameWindowSettings();
+    settings.maxSceneScale = settings.minSceneScale;
+    settings.coarseMeshesBelowScale = coarseBelow;
+    if (!gameplay_test::DrawOffscreen(s.h, settings)) return {};
+    s.h.Frames(2);
+    return gameplay_test::CaptureShot(s.h, file);
+}
+
+// Where a slow device draws the scene at its lowest resolution, the cubes' edges are rounded in fewer
+// steps: in a picture of that resolution they look as the finer rounding does.
+TEST(LowestResolution, TheCoarserCubesLookAsTheFinerOnes) {
+    const engine::WindowSettings game = gameplay_test::GameWindowSettings();
+    ASSERT_LT(game.minSceneScale, game.coarseMeshesBelowScale) << "the game draws coarser cubes when it is slow";
+    const engine::Image coarse = LowestResolutionBoard(game.coarseMeshesBelowScale, "board_40_coarse.png");
+    if (coarse.Empty()) GTEST_SKIP() << "no offscreen rendering here";
+    const engine::Image fine = LowestResolutionBoard(0, "board_40_fine.png");
+    ASSERT_EQ(coarse.rgba.size(), fine.rgba.size());
+    const Difference d = Compare(coarse.Halved(), fine.Halved(), "board_40_coarse.png");
+    EXPECT_GT(d.meanLevels, 0.0) << "the coarser cubes were drawn";
+    // A cube's rounded edge drawn in one step instead of two is a chamfer a few pixels wide here. It
+    // changes 0.43% of the pixels noticeably (thin lines along the edges) and the mean by 0.6 level;
+    // zoomed in twice, the two pictures side by side are hard to tell apart. The limits are about twice
+    // that: a coarser mesh of another size or shape changes whole faces.
+    EXPECT_LT(d.noticeableShare, 0.01);
+    EXPECT_LT(d.meanLevels, 1.2);
+}
 
 // A run of the built-in player drawn as the game draws it (only what changed) gives the same pictures as
 // the same run drawn whole every frame: flying and merging cubes, their shadows, particles, trails and

@@ -380,6 +380,7 @@ void Renderer::Impl::DrawFrame(int width, int height, float scale) {
     using Target = Impl::SceneTarget;
     const Target target = scaled ? Target::Scaled : msaa ? Target::Multisampled : kept ? Target::Kept : Target::Default;
     stats.sceneScale = scaled ? scale : 1.0f;
+    coarseMeshes = scaled && scale < settings.coarseMeshesBelowScale;
     const int targetWidth = scaled ? sceneWidth : width, targetHeight = scaled ? sceneHeight : height;
     if (frame.camera) RenderShadowMap();
     PlaceLabels();

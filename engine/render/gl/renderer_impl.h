@@ -83,6 +83,9 @@ struct Renderer::Impl {
     // While several parts are drawn in one pass: the depth buffer around them is cleared to the near
     // plane, so that every draw lands only in the parts.
     bool depthMasked = false;
+    // This frame's scene is drawn at a scale below settings.coarseMeshesBelowScale: meshes with a
+    // coarser version are drawn with it (MeshDrawn).
+    bool coarseMeshes = false;
     // The part being drawn on its own, or null while all of them are.
     const PixelRect* drawingPart = nullptr;
     // The pixels each drawable of this frame covers, for leaving out those outside every part drawn.
@@ -228,6 +231,8 @@ struct Renderer::Impl {
     gl::Program* MeshProgram(int variant);
     // Builds a variant's program into its slot (replacing what was there); false and `error` when it fails.
     bool BuildMeshProgram(int variant, std::string& error);
+    // The mesh `m` is drawn with in the scene this frame: its own, or its coarser version.
+    const std::shared_ptr<Mesh>& MeshDrawn(const MeshRenderer& m) const;
     // Draws the opaque meshes and returns the transparent ones for the blended step.
     std::vector<MeshRenderer*> DrawOpaqueMeshes(const SceneView& view);
     void DrawCubeParticles();

@@ -417,6 +417,11 @@ gl::Program* Renderer::Impl::MeshProgram(int variant) {
     return &p;
 }
 
+const std::shared_ptr<Mesh>& Renderer::Impl::MeshDrawn(const MeshRenderer& m) const {
+    const std::shared_ptr<Mesh>& own = m.GetMesh();
+    return coarseMeshes && own->coarser ? own->coarser : own;
+}
+
 std::vector<MeshRenderer*> Renderer::Impl::DrawOpaqueMeshes(const SceneView& view) {
     UseLit(view);
     // Nearest first, so the depth test rejects what lies behind before it is shaded. Sorted by the far
@@ -448,7 +453,7 @@ std::vector<MeshRenderer*> Renderer::Impl::DrawOpaqueMeshes(const SceneView& vie
             currentProgram = p;
             SetMaterial(*p, *current, textures);
         }
-        DrawMesh(*p, meshes, m->GetMesh(), ModelOf(m));
+        DrawMesh(*p, meshes, MeshDrawn(*m), ModelOf(m));
         ++stats.drawCalls;
         ++stats.meshes;
     }
@@ -650,7 +655,7 @@ void Renderer::Impl::DrawBlended(const SceneView& view, const std::vector<MeshRe
             gl::Program* p = MeshProgram(*b.mesh->SharedMaterial(), b.mesh->receiveShadows);
             if (!p) continue;
             SetMaterial(*p, *b.mesh->SharedMaterial(), textures);
-            DrawMesh(*p, meshes, b.mesh->GetMesh(), ModelOf(b.mesh));
+            DrawMesh(*p, meshes, MeshDrawn(*b.mesh), ModelOf(b.mesh));
             ++stats.meshes;
         } else {
             DrawSprite(view, *b.sprite);

@@ -409,3 +409,39 @@ TEST(Window, OnlyOneWindowAtATime) {
     EXPECT_FALSE(Window::Install(h.GetEngine(), settings, &error));
     EXPECT_EQ(error, "a window is already open");
 }
+
+// Below the settings' scale, a mesh with a coarser version is drawn with it; at that scale and above,
+// with its own. Here the coarser version is wider, so a pixel beside the mesh tells which was drawn.
+TEST(CoarseMeshes, AreDrawnOnlyBelowTheirScale) {
+    engine::testing::Harness h;
+    WindowSettings settings;
+    settings.surface = WindowSurface::Offscreen;
+    settings.msaaSamples = 0;
+    settings.minSceneScale = 0.5f;
+    settings.coarseMeshesBelowScale = 0.75f;
+    ASSERT_TRUE(Window::Install(h.GetEngine(), settings));
+    Camera* camera = testscene::AddCamera();
+    testscene::AddLight();
+    auto fine = Mesh::Box({1, 1, 1}, 0, 1);
+    fine->coarser = Mesh::Box({3, 1, 1}, 0, 1);
+    auto* box = GameObject::Create("Box");
+    box->AddComponent<MeshRenderer>(fine, Material::Create(ShaderKind::Unlit, Color{1, 0, 0, 1}));
+    box->GetTransform().SetPosition(camera->GetTransform().Position() + camera->GetTransform().Forward() * 5.0f);
+    box->GetTransform().SetRotation(camera->GetTransform().Rotation());
+    const struct {
+        float scale;
+        bool coarse;
+    } cases[] = {{1.0f, false}, {0.8f, false}, {0.75f, false}, {0.7f, true}, {0.5f, true}, {1.0f, false}};
+    for (const auto& c : cases) {
+        Window::HoldSceneScale(c.scale);
+        h.Frame();  // the new scale takes effect from the next frame
+        Screenshot::RequestCapture();
+        h.Frame();
+        const auto frame = Screenshot::TakeCapture();
+        ASSERT_TRUE(frame);
+        const Color centre = frame->Pixel(270, 480), beside = frame->Pixel(270 + 100, 480);
+        EXPECT_LT(Distance(centre, {1, 0, 0, 1}), 0.05f) << c.scale;
+        EXPECT_EQ(Distance(beside, {1, 0, 0, 1}) < 0.05f, c.coarse) << c.scale;
+        EXPECT_FLOAT_EQ(Window::LastRenderStats().sceneScale, c.scale);
+    }
+}

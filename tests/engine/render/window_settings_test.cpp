@@ -17,19 +17,22 @@ TEST(WindowSettingsAsset, KeysGivenReplaceTheDefaultsAndBadOnesAreKept) {
         bool vsync;
         float minScale;
         float maxScale;
+        float coarseBelow;
         bool redrawChangedOnly;
     };
     const WindowSettings defaults;
     const std::vector<Case> cases = {
         {R"({})", defaults.msaaSamples, defaults.shadowMapSize, defaults.vsync, defaults.minSceneScale, defaults.maxSceneScale,
-         defaults.redrawChangedOnly},
-        {R"({"msaaSamples": 0, "shadowMapSize": 512, "vsync": false, "minSceneScale": 0.6, "maxSceneScale": 0.8, "redrawChangedOnly": false})",
-         0, 512, false, 0.6f, 0.8f, false},
+         defaults.coarseMeshesBelowScale, defaults.redrawChangedOnly},
+        {R"({"msaaSamples": 0, "shadowMapSize": 512, "vsync": false, "minSceneScale": 0.6, "maxSceneScale": 0.8,
+            "coarseMeshesBelowScale": 0.75, "redrawChangedOnly": false})",
+         0, 512, false, 0.6f, 0.8f, 0.75f, false},
         // A wrong type is logged and leaves that setting alone; the others still apply.
-        {R"({"msaaSamples": "four", "shadowMapSize": 1024, "vsync": 1, "redrawChangedOnly": "yes"})", defaults.msaaSamples, 1024,
-         defaults.vsync, defaults.minSceneScale, defaults.maxSceneScale, defaults.redrawChangedOnly},
+        {R"({"msaaSamples": "four", "shadowMapSize": 1024, "vsync": 1, "coarseMeshesBelowScale": "low", "redrawChangedOnly": "yes"})",
+         defaults.msaaSamples, 1024, defaults.vsync, defaults.minSceneScale, defaults.maxSceneScale,
+         defaults.coarseMeshesBelowScale, defaults.redrawChangedOnly},
         {R"([1, 2])", defaults.msaaSamples, defaults.shadowMapSize, defaults.vsync, defaults.minSceneScale,
-         defaults.maxSceneScale, defaults.redrawChangedOnly},
+         defaults.maxSceneScale, defaults.coarseMeshesBelowScale, defaults.redrawChangedOnly},
     };
     for (const Case& c : cases) {
         WindowSettings s;
@@ -39,6 +42,7 @@ TEST(WindowSettingsAsset, KeysGivenReplaceTheDefaultsAndBadOnesAreKept) {
         EXPECT_EQ(s.vsync, c.vsync) << c.asset;
         EXPECT_FLOAT_EQ(s.minSceneScale, c.minScale) << c.asset;
         EXPECT_FLOAT_EQ(s.maxSceneScale, c.maxScale) << c.asset;
+        EXPECT_FLOAT_EQ(s.coarseMeshesBelowScale, c.coarseBelow) << c.asset;
         EXPECT_EQ(s.redrawChangedOnly, c.redrawChangedOnly) << c.asset;
     }
 }
