@@ -200,7 +200,7 @@ TEST(LowestResolution, TheCoarserCubesLookAsTheFinerOnes) {
     const Difference d = Compare(coarse.Halved(), fine.Halved(), "board_40_coarse.png");
     EXPECT_GT(d.meanLevels, 0.0) << "the coarser cubes were drawn";
     // A cube's rounded edge drawn in one step instead of two is a chamfer a few pixels wide here. It
-    // changes 0.43% of the pixels noticeably (thin lines along the edges) and the mean by 0.6 level;
+    // changes 0.45% of the pixels noticeably (thin lines along the edges) and the mean by 0.6 level;
     // zoomed in twice, the two pictures side by side are hard to tell apart. The limits are about twice
     // that: a coarser mesh of another size or shape changes whole faces.
     EXPECT_LT(d.noticeableShare, 0.01);

@@ -201,7 +201,7 @@ void Renderer::Impl::RenderShadowMap() {
     std::vector<ShadowCaster> casters;
     for (MeshRenderer* m : frame.meshes) {
         if (!CastsIntoMap(*m)) continue;
-        const Mesh& mesh = *m->GetMesh();
+        const Mesh& mesh = *MeshDrawn(*m);
         const Mat4& model = ModelOf(m);
         const std::array<Vec3, 8> corners = BoxCorners(model, mesh.BoundsMin(), mesh.BoundsMax());
         // One texel of margin each way covers the rasteriser's rounding at the rectangle's edges.
@@ -233,7 +233,7 @@ void Renderer::Impl::RenderShadowMap() {
     depth.Set("uLightViewProj", lightViewProj);
     for (const ShadowCaster& c : shadowMapCasters) {
         if (!whole && !c.texels.Intersects(region)) continue;
-        const gl::GpuMesh& g = meshes.Get(c.who->GetMesh());
+        const gl::GpuMesh& g = meshes.Get(MeshDrawn(*c.who));
         depth.Set("uModel", c.model);
         glBindVertexArray(g.vao);
         glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
