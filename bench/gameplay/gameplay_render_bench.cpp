@@ -7,7 +7,7 @@
 // lower resolution. No display is needed. Run on two
 // cores with `LP_NUM_THREADS=2 taskset -c 0,1 gameplay_render_bench`. With `FRAME_LOG=file`, every timed frame
 // is also written to the file, one line each: its number, milliseconds, scene scale, share of the scene and of
-// the shadow map drawn again, particles, draw calls, UI draw calls, programs built.
+// the shadow map drawn again, particles, draw calls, UI draw calls, programs built, mesh triangles.
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/window/window.h"
@@ -49,9 +49,9 @@ public:
         frames.push_back(milliseconds);
         const engine::RenderStats stats = engine::Window::LastRenderStats();
         if (log)
-            std::fprintf(log, "%zu %.3f %.2f %.3f %.3f %d %d %d %d\n", frames.size(), milliseconds, stats.sceneScale,
+            std::fprintf(log, "%zu %.3f %.2f %.3f %.3f %d %d %d %d %d\n", frames.size(), milliseconds, stats.sceneScale,
                          stats.sceneRedrawn, stats.shadowMapRedrawn, stats.particles, stats.drawCalls, stats.uiDrawCalls,
-                         stats.programsBuilt);
+                         stats.programsBuilt, stats.meshTriangles);
         redrawn += stats.sceneRedrawn;
         scaled += stats.sceneScale < 1.0f ? 1 : 0;
     }

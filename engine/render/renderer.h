@@ -39,6 +39,7 @@ struct RenderStats {
     int labels = 0;
     int sprites = 0;
     int particles = 0;
+    int meshTriangles = 0;  // of the meshes, cube particles and shadow casters drawn
     int uiCommands = 0;
     int uiDrawCalls = 0;         // of drawCalls, the UI's
     float sceneScale = 1;        // share of each side of the drawable the scene was drawn at

@@ -134,12 +134,14 @@ void SetMaterial(gl::Program& p, const Material& m, gl::TextureCache& textures) 
     }
 }
 
-void DrawMesh(gl::Program& p, gl::MeshCache& meshes, const std::shared_ptr<Mesh>& mesh, const Mat4& model) {
+// Returns the triangles drawn.
+int DrawMesh(gl::Program& p, gl::MeshCache& meshes, const std::shared_ptr<Mesh>& mesh, const Mat4& model) {
     const gl::GpuMesh& g = meshes.Get(mesh);
     p.Set("uModel", model);
     p.Set("uNormalMatrix", glm::mat3(glm::transpose(glm::inverse(model))));
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+    return g.indexCount / 3;
 }
 }  // namespace
 
@@ -238,6 +240,7 @@ void Renderer::Impl::RenderShadowMap() {
         glBindVertexArray(g.vao);
         glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats.drawCalls;
+        stats.meshTriangles += g.indexCount / 3;
     }
     glDisable(GL_SCISSOR_TEST);
     glCullFace(GL_BACK);
@@ -453,7 +456,7 @@ std::vector<MeshRenderer*> Renderer::Impl::DrawOpaqueMeshes(const SceneView& vie
             currentProgram = p;
             SetMaterial(*p, *current, textures);
         }
-        DrawMesh(*p, meshes, MeshDrawn(*m), ModelOf(m));
+        stats.meshTriangles += DrawMesh(*p, meshes, MeshDrawn(*m), ModelOf(m));
         ++stats.drawCalls;
         ++stats.meshes;
     }
@@ -461,11 +464,13 @@ std::vector<MeshRenderer*> Renderer::Impl::DrawOpaqueMeshes(const SceneView& vie
 }
 
 void Renderer::Impl::DrawCubeParticles() {
-    // Small lit cubes that shrink away, in the mesh drawing state the opaque meshes left.
+    // Small lit cubes that shrink away, in the mesh drawing state the opaque meshes left; with sharp
+    // edges where the meshes are coarser.
     for (ParticleSystem* ps : frame.particles) {
         if (ps->renderMode != ParticleRenderMode::Cube) continue;
         gl::Program* lit = MeshProgram(kMeshLit);
         if (!lit) return;
+        const std::shared_ptr<Mesh>& cube = coarseMeshes && particleCube->coarser ? particleCube->coarser : particleCube;
         lit->Set("uHasTop", 0);
         lit->Set("uEmission", Color{0, 0, 0, 0});
         lit->Set("uGloss", 0.3f);
@@ -477,7 +482,7 @@ void Renderer::Impl::DrawCubeParticles() {
             lit->Set("uColor", c);
             const Mat4 model = glm::scale(
                 glm::rotate(glm::translate(Mat4(1.0f), p.position), glm::radians(p.spin * p.age), p.spinAxis), Vec3(size));
-            DrawMesh(*lit, meshes, particleCube, model);
+            stats.meshTriangles += DrawMesh(*lit, meshes, cube, model);
             ++stats.drawCalls;
             ++stats.particles;
         }
@@ -655,7 +660,7 @@ void Renderer::Impl::DrawBlended(const SceneView& view, const std::vector<MeshRe
             gl::Program* p = MeshProgram(*b.mesh->SharedMaterial(), b.mesh->receiveShadows);
             if (!p) continue;
             SetMaterial(*p, *b.mesh->SharedMaterial(), textures);
-            DrawMesh(*p, meshes, MeshDrawn(*b.mesh), ModelOf(b.mesh));
+            stats.meshTriangles += DrawMesh(*p, meshes, MeshDrawn(*b.mesh), ModelOf(b.mesh));
             ++stats.meshes;
         } else {
             DrawSprite(view, *b.sprite);

@@ -1,6 +1,8 @@
 // Renders small scenes offscreen (no display needed) and checks what lands where on the screen.
 #include "engine/core/game_object.h"
+#include "engine/core/time.h"
 #include "engine/input/pointer_input.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/screenshot.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_label_3d.h"
@@ -16,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -410,20 +413,35 @@ TEST(Window, OnlyOneWindowAtATime) {
     EXPECT_EQ(error, "a window is already open");
 }
 
-// Below the settings' scale, a mesh with a coarser version is drawn with it; at that scale and above,
-// with its own. Here the coarser version is wider, so a pixel beside the mesh tells which was drawn.
-TEST(CoarseMeshes, AreDrawnOnlyBelowTheirScale) {
-    engine::testing::Harness h;
+namespace {
+// An offscreen window whose scene may be drawn at half resolution, with coarser meshes below 0.75.
+bool InstallWithCoarseMeshes(engine::testing::Harness& h) {
     WindowSettings settings;
     settings.surface = WindowSurface::Offscreen;
     settings.msaaSamples = 0;
     settings.minSceneScale = 0.5f;
     settings.coarseMeshesBelowScale = 0.75f;
-    ASSERT_TRUE(Window::Install(h.GetEngine(), settings));
+    return Window::Install(h.GetEngine(), settings);
+}
+
+// Holds the scene at `scale` and draws the next frame, the whole scene, at it.
+std::optional<Image> FrameAtScale(engine::testing::Harness& h, float scale) {
+    Window::HoldSceneScale(scale);
+    Screenshot::RequestCapture();
+    h.Frame();
+    return Screenshot::TakeCapture();
+}
+}  // namespace
+
+// Below the settings' scale, a mesh with a coarser version is drawn with it; at that scale and above,
+// with its own. Here the coarser version is also wider, so a pixel beside the mesh tells which was drawn.
+TEST(CoarseMeshes, AreDrawnOnlyBelowTheirScale) {
+    engine::testing::Harness h;
+    ASSERT_TRUE(InstallWithCoarseMeshes(h));
     Camera* camera = testscene::AddCamera();
     testscene::AddLight();
-    auto fine = Mesh::Box({1, 1, 1}, 0, 1);
-    fine->coarser = Mesh::Box({3, 1, 1}, 0, 1);
+    auto fine = Mesh::Box({1, 1, 1}, 0.1f, 2);   // 300 triangles
+    fine->coarser = Mesh::Box({3, 1, 1}, 0, 1);  // 12
     auto* box = GameObject::Create("Box");
     box->AddComponent<MeshRenderer>(fine, Material::Create(ShaderKind::Unlit, Color{1, 0, 0, 1}));
     box->GetTransform().SetPosition(camera->GetTransform().Position() + camera->GetTransform().Forward() * 5.0f);
@@ -433,15 +451,34 @@ TEST(CoarseMeshes, AreDrawnOnlyBelowTheirScale) {
         bool coarse;
     } cases[] = {{1.0f, false}, {0.8f, false}, {0.75f, false}, {0.7f, true}, {0.5f, true}, {1.0f, false}};
     for (const auto& c : cases) {
-        Window::HoldSceneScale(c.scale);
-        h.Frame();  // the new scale takes effect from the next frame
-        Screenshot::RequestCapture();
-        h.Frame();
-        const auto frame = Screenshot::TakeCapture();
+        const auto frame = FrameAtScale(h, c.scale);
         ASSERT_TRUE(frame);
         const Color centre = frame->Pixel(270, 480), beside = frame->Pixel(270 + 100, 480);
         EXPECT_LT(Distance(centre, {1, 0, 0, 1}), 0.05f) << c.scale;
         EXPECT_EQ(Distance(beside, {1, 0, 0, 1}) < 0.05f, c.coarse) << c.scale;
+        EXPECT_EQ(Window::LastRenderStats().meshTriangles, c.coarse ? 12 : 300) << c.scale;
         EXPECT_FLOAT_EQ(Window::LastRenderStats().sceneScale, c.scale);
     }
+}
+
+// Cube particles, a few pixels each, lose their rounded edges below the same scale.
+TEST(CoarseMeshes, CubeParticlesAreDrawnSharpBelowTheScale) {
+    engine::testing::Harness h;
+    ASSERT_TRUE(InstallWithCoarseMeshes(h));
+    Camera* camera = testscene::AddCamera();
+    testscene::AddLight();
+    auto* burst = GameObject::Create("Burst")->AddComponent<ParticleSystem>();
+    burst->GetTransform().SetPosition(camera->GetTransform().Position() + camera->GetTransform().Forward() * 6.0f);
+    burst->Stop(true, ParticleStop::StopEmittingAndClear);  // its burst on being added
+    burst->renderMode = ParticleRenderMode::Cube;
+    burst->startLifetime = 20;
+    burst->Emit(10);
+    Time::SetTimeScale(0);
+    const int rounded = static_cast<int>(Mesh::Box({1, 1, 1}, 0.12f, 1)->indices.size() / 3);
+    for (const float scale : {1.0f, 0.6f, 1.0f}) {
+        ASSERT_TRUE(FrameAtScale(h, scale));
+        EXPECT_EQ(Window::LastRenderStats().particles, 10) << scale;
+        EXPECT_EQ(Window::LastRenderStats().meshTriangles, 10 * (scale < 0.75f ? 12 : rounded)) << scale;
+    }
+    Time::SetTimeScale(1);
 }
