@@ -80,7 +80,7 @@ void Renderer::Impl::FindChanges(int width, int height, bool forgetImage, bool u
     float floorY = std::numeric_limits<float>::max();
     for (MeshRenderer* m : frame.meshes) {
         if (!m->receiveShadows) continue;
-        for (const Vec3& p : BoxCorners(ModelOf(m), m->GetMesh()->BoundsMin(), m->GetMesh()->BoundsMax()))
+        for (const Vec3& p : BoxCorners(ModelOf(m), MeshDrawn(*m)->BoundsMin(), MeshDrawn(*m)->BoundsMax()))
             floorY = std::min(floorY, p.y);
     }
     Vec3 toLight{0, -1, 0};
@@ -90,7 +90,7 @@ void Renderer::Impl::FindChanges(int width, int height, bool forgetImage, bool u
 
     for (MeshRenderer* m : frame.meshes) {
         const Mat4& model = ModelOf(m);
-        const Mesh& mesh = *m->GetMesh();
+        const Mesh& mesh = *MeshDrawn(*m);  // a step to or from coarser meshes changes the signature
         const Material& material = *m->SharedMaterial();
         const std::array<Vec3, 8> corners = BoxCorners(model, mesh.BoundsMin(), mesh.BoundsMax());
         PixelRect touched = cover(m, corners.data(), 8);

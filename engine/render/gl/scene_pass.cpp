@@ -173,7 +173,7 @@ void Renderer::Impl::RenderShadowMap() {
     for (MeshRenderer* m : frame.meshes) {
         if (m->SharedMaterial()->Kind() != ShaderKind::Lit || m->SharedMaterial()->IsTransparent()) continue;
         if (!m->castShadows && !m->receiveShadows) continue;
-        const std::array<Vec3, 8> corners = BoxCorners(ModelOf(m), m->GetMesh()->BoundsMin(), m->GetMesh()->BoundsMax());
+        const std::array<Vec3, 8> corners = BoxCorners(ModelOf(m), MeshDrawn(*m)->BoundsMin(), MeshDrawn(*m)->BoundsMax());
         if (OutsideView(cameraViewProj, corners)) continue;
         ExpandBounds(lightView, corners, lo, hi);
         anyCaster = anyCaster || m->castShadows;
@@ -438,7 +438,7 @@ std::vector<MeshRenderer*> Renderer::Impl::DrawOpaqueMeshes(const SceneView& vie
             continue;
         }
         const Mat4& model = ModelOf(m);
-        const Mesh& mesh = *m->GetMesh();
+        const Mesh& mesh = *MeshDrawn(*m);
         const Vec3 centre = Vec3(model * Vec4((mesh.BoundsMin() + mesh.BoundsMax()) * 0.5f, 1.0f));
         const Vec3 scale = m->GetTransform().LossyScale();
         const float radius = glm::length((mesh.BoundsMax() - mesh.BoundsMin()) * 0.5f) *

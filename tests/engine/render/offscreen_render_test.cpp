@@ -482,3 +482,29 @@ TEST(CoarseMeshes, CubeParticlesAreDrawnSharpBelowTheScale) {
     }
     Time::SetTimeScale(1);
 }
+
+// What changed is found from the mesh drawn: a coarser version larger than its mesh that moves leaves
+// nothing of itself behind.
+TEST(CoarseMeshes, AMovingCoarserMeshLeavesNothingBehind) {
+    engine::testing::Harness h;
+    ASSERT_TRUE(InstallWithCoarseMeshes(h));
+    Camera* camera = testscene::AddCamera();
+    auto fine = Mesh::Box({1, 1, 1}, 0, 1);
+    fine->coarser = Mesh::Box({3, 1, 1}, 0, 1);
+    auto* box = GameObject::Create("Box");
+    box->AddComponent<MeshRenderer>(fine, Material::Create(ShaderKind::Unlit, Color{1, 0, 0, 1}));
+    const Vec3 start = camera->GetTransform().Position() + camera->GetTransform().Forward() * 5.0f;
+    box->GetTransform().SetPosition(start);
+    box->GetTransform().SetRotation(camera->GetTransform().Rotation());
+    auto before = FrameAtScale(h, 0.5f);
+    ASSERT_TRUE(before);
+    EXPECT_LT(Distance(before->Pixel(100, 480), {1, 0, 0, 1}), 0.05f) << "the wide coarser box reaches here";
+    box->GetTransform().SetPosition(start + camera->GetTransform().Right() * 1.0f);  // 166 pixels to the right
+    Screenshot::RequestCapture();
+    h.Frame();
+    const auto after = Screenshot::TakeCapture();
+    ASSERT_TRUE(after);
+    EXPECT_LT(Window::LastRenderStats().sceneRedrawn, 1.0f) << "only what changed is drawn again";
+    EXPECT_GT(Distance(after->Pixel(100, 480), {1, 0, 0, 1}), 0.5f) << "the box's old left end is gone";
+    EXPECT_LT(Distance(after->Pixel(500, 480), {1, 0, 0, 1}), 0.05f) << "and it reaches further right";
+}
