@@ -158,6 +158,10 @@ void CubeTemplate::Register(const SceneJson& s, float explodeForce) {
     const int coarseSegments = s.Int("coarseBevelSegments", 0);
     if (coarseSegments > 0 && coarseSegments < bevelSegments)
         look.mesh->coarser = engine::Mesh::Box(Vec3(look.size), look.bevel, coarseSegments);
+    else if (coarseSegments != 0)
+        engine::Log::Error(
+            "coarseBevelSegments {} is not from 1 to one below bevelSegments ({}); the cubes have no coarser rounding",
+            coarseSegments, bevelSegments);
     look.controller = engine::AnimatorController::Load("Animations/Cube");
     if (!look.controller) engine::Log::Error("The cube animations are missing; cubes appear without growing");
     engine::Resources::RegisterTemplate(PATH, [look](engine::Transform* parent) { return MakeCube(look, parent); });
