@@ -33,8 +33,7 @@ public:
     // front in the game's left-handed frame.
     std::vector<uint32_t> indices;
     // The same shape in fewer triangles, drawn instead of this mesh when the scene is drawn at a low
-    // enough resolution (RendererSettings::coarseMeshesBelowScale), and into the shadow map at every
-    // scale; none: this mesh everywhere.
+    // enough resolution (RendererSettings::coarseMeshesBelowScale); none: this mesh at every scale.
     std::shared_ptr<Mesh> coarser;
 
     // Call after editing the vertices or indices; recomputes the bounds.

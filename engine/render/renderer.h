@@ -21,10 +21,9 @@ struct RendererSettings {
     // from the start, and always when the lowest share is the same).
     float maxSceneScale = 1.0f;
     float frameBudgetSeconds = 1.0f / 60.0f;
-    // Below this share of each side, meshes with a coarser version (Mesh::coarser) are drawn with it:
-    // there a cube's rounded edge is a few pixels wide, and each small triangle costs a software
-    // rasteriser about as much as its pixels. 0: never. (The shadow map takes the coarser version at
-    // every scale.)
+    // Below this share of each side, meshes with a coarser version (Mesh::coarser) are drawn with it, in
+    // the scene and into the shadow map: there a cube's rounded edge is a few pixels wide, and each small
+    // triangle costs a software rasteriser about as much as its pixels. 0: never.
     float coarseMeshesBelowScale = 0.0f;
     // Keep the last frame's scene image and draw again only the part where something changed (the same
     // pixels as drawing it all). False: every frame draws the whole scene.

@@ -233,11 +233,6 @@ struct Renderer::Impl {
     bool BuildMeshProgram(int variant, std::string& error);
     // The mesh `m` is drawn with in the scene this frame: its own, or its coarser version.
     const std::shared_ptr<Mesh>& MeshDrawn(const MeshRenderer& m) const;
-    // The mesh `m` casts its shadow with: its coarser version where it has one, at every scale. A map
-    // texel spans more than a cube's rounding, and the map's filter softens the rest: the 40-cube board
-    // at full resolution differs from its reference picture as much with it as without (0.07% and 0.08%
-    // of pixels), and a map drawn whole for it costs a third less on two cores.
-    static const std::shared_ptr<Mesh>& CasterMesh(const MeshRenderer& m);
     // Draws the opaque meshes and returns the transparent ones for the blended step.
     std::vector<MeshRenderer*> DrawOpaqueMeshes(const SceneView& view);
     void DrawCubeParticles();

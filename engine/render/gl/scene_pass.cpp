@@ -203,7 +203,7 @@ void Renderer::Impl::RenderShadowMap() {
     std::vector<ShadowCaster> casters;
     for (MeshRenderer* m : frame.meshes) {
         if (!CastsIntoMap(*m)) continue;
-        const Mesh& mesh = *CasterMesh(*m);
+        const Mesh& mesh = *MeshDrawn(*m);
         const Mat4& model = ModelOf(m);
         const std::array<Vec3, 8> corners = BoxCorners(model, mesh.BoundsMin(), mesh.BoundsMax());
         // One texel of margin each way covers the rasteriser's rounding at the rectangle's edges.
@@ -235,7 +235,7 @@ void Renderer::Impl::RenderShadowMap() {
     depth.Set("uLightViewProj", lightViewProj);
     for (const ShadowCaster& c : shadowMapCasters) {
         if (!whole && !c.texels.Intersects(region)) continue;
-        const gl::GpuMesh& g = meshes.Get(CasterMesh(*c.who));
+        const gl::GpuMesh& g = meshes.Get(MeshDrawn(*c.who));
         depth.Set("uModel", c.model);
         glBindVertexArray(g.vao);
         glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
@@ -423,11 +423,6 @@ gl::Program* Renderer::Impl::MeshProgram(int variant) {
 const std::shared_ptr<Mesh>& Renderer::Impl::MeshDrawn(const MeshRenderer& m) const {
     const std::shared_ptr<Mesh>& own = m.GetMesh();
     return coarseMeshes && own->coarser ? own->coarser : own;
-}
-
-const std::shared_ptr<Mesh>& Renderer::Impl::CasterMesh(const MeshRenderer& m) {
-    const std::shared_ptr<Mesh>& own = m.GetMesh();
-    return own->coarser ? own->coarser : own;
 }
 
 std::vector<MeshRenderer*> Renderer::Impl::DrawOpaqueMeshes(const SceneView& view) {

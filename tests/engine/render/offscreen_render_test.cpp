@@ -508,28 +508,3 @@ TEST(CoarseMeshes, AMovingCoarserMeshLeavesNothingBehind) {
     EXPECT_GT(Distance(after->Pixel(100, 480), {1, 0, 0, 1}), 0.5f) << "the box's old left end is gone";
     EXPECT_LT(Distance(after->Pixel(500, 480), {1, 0, 0, 1}), 0.05f) << "and it reaches further right";
 }
-
-// A mesh casts its shadow with its coarser version at every scale: the map's texels are larger than what
-// the finer one adds.
-TEST(CoarseMeshes, ShadowsAreCastWithTheCoarserMeshAtEveryScale) {
-    engine::testing::Harness h;
-    ASSERT_TRUE(InstallWithCoarseMeshes(h));
-    testscene::AddCamera();
-    testscene::AddLight();
-    auto fine = Mesh::Box({1, 1, 1}, 0.1f, 2);  // 300 triangles
-    fine->coarser = Mesh::Box({1, 1, 1}, 0.1f, 1);
-    const int coarse = static_cast<int>(fine->coarser->indices.size() / 3);
-    auto* box = GameObject::Create("Box");
-    box->AddComponent<MeshRenderer>(fine, Material::Create(ShaderKind::Lit, Color{1, 0, 0, 1}));
-    box->GetTransform().SetPosition({0, 0.5f, 3});
-    h.Frame();  // the camera's first frame
-    float x = 0;
-    for (const float scale : {1.0f, 0.5f, 1.0f}) {
-        x += 0.2f;
-        box->GetTransform().SetPosition({x, 0.5f, 3});  // its shadow is drawn again
-        ASSERT_TRUE(FrameAtScale(h, scale));
-        const int scene = scale < 0.75f ? coarse : 300;
-        EXPECT_EQ(Window::LastRenderStats().meshTriangles, scene + coarse) << scale;
-        EXPECT_GT(Window::LastRenderStats().shadowMapRedrawn, 0.0f) << scale;
-    }
-}
