@@ -80,8 +80,8 @@ void Renderer::Impl::FindChanges(int width, int height, bool forgetImage, bool u
     float floorY = std::numeric_limits<float>::max();
     for (MeshRenderer* m : frame.meshes) {
         if (!m->receiveShadows) continue;
-        for (const Vec3& p : BoxCorners(ModelOf(m), MeshDrawn(*m)->BoundsMin(), MeshDrawn(*m)->BoundsMax()))
-            floorY = std::min(floorY, p.y);
+        const Mesh& mesh = *MeshDrawn(*m);
+        for (const Vec3& p : BoxCorners(ModelOf(m), mesh.BoundsMin(), mesh.BoundsMax())) floorY = std::min(floorY, p.y);
     }
     Vec3 toLight{0, -1, 0};
     if (light && glm::length(light->Direction()) > 1e-6f) toLight = glm::normalize(light->Direction());

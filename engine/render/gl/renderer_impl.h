@@ -231,7 +231,9 @@ struct Renderer::Impl {
     gl::Program* MeshProgram(int variant);
     // Builds a variant's program into its slot (replacing what was there); false and `error` when it fails.
     bool BuildMeshProgram(int variant, std::string& error);
-    // The mesh `m` is drawn with in the scene this frame: its own, or its coarser version.
+    // The mesh drawn for `mesh` this frame: itself, or its coarser version (coarseMeshes).
+    const std::shared_ptr<Mesh>& AtThisScale(const std::shared_ptr<Mesh>& mesh) const;
+    // The mesh `m` is drawn with in the scene and the shadow map this frame.
     const std::shared_ptr<Mesh>& MeshDrawn(const MeshRenderer& m) const;
     // Draws the opaque meshes and returns the transparent ones for the blended step.
     std::vector<MeshRenderer*> DrawOpaqueMeshes(const SceneView& view);

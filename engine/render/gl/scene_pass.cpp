@@ -173,7 +173,8 @@ void Renderer::Impl::RenderShadowMap() {
     for (MeshRenderer* m : frame.meshes) {
         if (m->SharedMaterial()->Kind() != ShaderKind::Lit || m->SharedMaterial()->IsTransparent()) continue;
         if (!m->castShadows && !m->receiveShadows) continue;
-        const std::array<Vec3, 8> corners = BoxCorners(ModelOf(m), MeshDrawn(*m)->BoundsMin(), MeshDrawn(*m)->BoundsMax());
+        const Mesh& mesh = *MeshDrawn(*m);
+        const std::array<Vec3, 8> corners = BoxCorners(ModelOf(m), mesh.BoundsMin(), mesh.BoundsMax());
         if (OutsideView(cameraViewProj, corners)) continue;
         ExpandBounds(lightView, corners, lo, hi);
         anyCaster = anyCaster || m->castShadows;
@@ -420,10 +421,11 @@ gl::Program* Renderer::Impl::MeshProgram(int variant) {
     return &p;
 }
 
-const std::shared_ptr<Mesh>& Renderer::Impl::MeshDrawn(const MeshRenderer& m) const {
-    const std::shared_ptr<Mesh>& own = m.GetMesh();
-    return coarseMeshes && own->coarser ? own->coarser : own;
+const std::shared_ptr<Mesh>& Renderer::Impl::AtThisScale(const std::shared_ptr<Mesh>& mesh) const {
+    return coarseMeshes && mesh->coarser ? mesh->coarser : mesh;
 }
+
+const std::shared_ptr<Mesh>& Renderer::Impl::MeshDrawn(const MeshRenderer& m) const { return AtThisScale(m.GetMesh()); }
 
 std::vector<MeshRenderer*> Renderer::Impl::DrawOpaqueMeshes(const SceneView& view) {
     UseLit(view);
@@ -470,7 +472,7 @@ void Renderer::Impl::DrawCubeParticles() {
         if (ps->renderMode != ParticleRenderMode::Cube) continue;
         gl::Program* lit = MeshProgram(kMeshLit);
         if (!lit) return;
-        const std::shared_ptr<Mesh>& cube = coarseMeshes && particleCube->coarser ? particleCube->coarser : particleCube;
+        const std::shared_ptr<Mesh>& cube = AtThisScale(particleCube);
         lit->Set("uHasTop", 0);
         lit->Set("uEmission", Color{0, 0, 0, 0});
         lit->Set("uGloss", 0.3f);
