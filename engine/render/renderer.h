@@ -31,6 +31,13 @@ struct RendererSettings {
     // The window's buffer keeps its pixels from one frame to the next (an offscreen window is a single
     // buffer that a swap leaves alone): the kept picture is the window's own, with no copy in or out.
     bool windowKeepsPicture = false;
+    // Part of the path of the library the GL driver builds its shader code with. The renderer builds
+    // every program when it starts, and the driver what is left at each camera's first frame (which
+    // readies every way of drawing); after each of those the renderer returns that library's code to the
+    // system. With a software driver it is the largest part of what the game holds in memory, and
+    // nothing builds code in play; should something still do, the system reads the code back in. Empty:
+    // the code stays.
+    std::string driverCompilerLibrary;
 };
 
 struct RenderStats {

@@ -36,10 +36,13 @@ template <typename T>
 void ReadKey(const nlohmann::json& asset, const char* key, T& into) {
     const auto it = asset.find(key);
     if (it == asset.end()) return;
-    const bool fits = std::is_same_v<T, bool> ? it->is_boolean() : it->is_number();
+    constexpr bool isSwitch = std::is_same_v<T, bool>, isText = std::is_same_v<T, std::string>;
+    const bool fits = isSwitch ? it->is_boolean() : isText ? it->is_string() : it->is_number();
     if (!fits) {
-        Log::Error("Window settings: \"{}\" is {}, not a {}; kept {}", key, it->dump(),
-                   std::is_same_v<T, bool> ? "switch" : "number", into);
+        if constexpr (isText)
+            Log::Error("Window settings: \"{}\" is {}, not a text; kept \"{}\"", key, it->dump(), into);
+        else
+            Log::Error("Window settings: \"{}\" is {}, not a {}; kept {}", key, it->dump(), isSwitch ? "switch" : "number", into);
         return;
     }
     into = it->template get<T>();
@@ -58,6 +61,7 @@ void ReadWindowSettings(const nlohmann::json& asset, WindowSettings& settings) {
     ReadKey(asset, "maxSceneScale", settings.maxSceneScale);
     ReadKey(asset, "coarseMeshesBelowScale", settings.coarseMeshesBelowScale);
     ReadKey(asset, "redrawChangedOnly", settings.redrawChangedOnly);
+    ReadKey(asset, "driverCompilerLibrary", settings.driverCompilerLibrary);
 }
 
 bool Window::IsInstalled() { return window::WindowModule::Current() != nullptr; }

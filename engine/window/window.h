@@ -32,14 +32,15 @@ struct WindowSettings {
     float maxSceneScale = 1.0f;           // RendererSettings::maxSceneScale
     float coarseMeshesBelowScale = 0.0f;  // RendererSettings::coarseMeshesBelowScale
     bool redrawChangedOnly = true;        // RendererSettings::redrawChangedOnly
+    std::string driverCompilerLibrary;    // RendererSettings::driverCompilerLibrary
     // Offscreen, the window's buffer keeps its pixels between frames and is the kept picture itself
     // (RendererSettings::windowKeepsPicture). False: keep a copy, as on screen (tests of that path).
     bool offscreenKeepsPicture = true;
 };
 
 // The settings a window data asset gives ("msaaSamples", "shadowMapSize", "vsync", "minSceneScale",
-// "maxSceneScale", "coarseMeshesBelowScale", "redrawChangedOnly"), over `settings`: keys the asset lacks
-// keep their values.
+// "maxSceneScale", "coarseMeshesBelowScale", "redrawChangedOnly", "driverCompilerLibrary"), over
+// `settings`: keys the asset lacks keep their values.
 void ReadWindowSettings(const nlohmann::json& asset, WindowSettings& settings);
 
 class Window {

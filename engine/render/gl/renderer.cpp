@@ -5,6 +5,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
+#include "engine/render/gl/library_code.h"
 #include "engine/render/gl/renderer_impl.h"
 #include "engine/render/gl/shaders.h"
 #include "engine/render/light.h"
@@ -48,6 +49,7 @@ const RenderStats& Renderer::LastStats() const { return impl->stats; }
 
 bool Renderer::Impl::Init(std::string& error) {
     if (!BuildPrograms(error)) return false;
+    ReleaseCompilerCode();
     dynamic = std::make_unique<gl::DynamicBuffer>();
     particleCube = Mesh::Box({1, 1, 1}, 0.12f, 1);
     particleCube->coarser = Mesh::Box({1, 1, 1}, 0, 1);  // a tenth of the triangles, for a cube of a few pixels
@@ -219,6 +221,12 @@ void Renderer::Impl::ResolveScene(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void Renderer::Impl::ReleaseCompilerCode() const {
+    const size_t bytes = gl::ReleaseLibraryCode(settings.driverCompilerLibrary);
+    if (bytes > 0)
+        Log::Info("Renderer: released the code of {} ({:.1f} MB mapped)", settings.driverCompilerLibrary, bytes / 1048576.0);
+}
+
 void Renderer::Impl::WaitForPreviousFrame() {
     if (!previousFrame) return;
     // A bound for a lost context or a stuck driver; a frame never takes this long otherwise.
@@ -356,7 +364,10 @@ void Renderer::Render(Vec2 drawableSize) {
         }
     }
     r.DrawFrame(width, height, scale);
-    if (newCamera) r.PrimeWindow(width, height);
+    if (newCamera) {
+        r.PrimeWindow(width, height);
+        r.ReleaseCompilerCode();  // the driver builds what it draws with when the draw is made
+    }
     UIDrawQueue::Clear();
     r.fonts.EndFrame();
     if (Time::FrameCount() % 300 == 0) r.meshes.Collect();

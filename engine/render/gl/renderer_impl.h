@@ -274,6 +274,9 @@ struct Renderer::Impl {
     // `error` says why) when the context cannot build what every scene draws with; a program it cannot
     // build that only some materials need is logged, and those draws are skipped.
     bool BuildPrograms(std::string& error);
+    // Returns the code of the driver's shader compiler (settings.driverCompilerLibrary) to the system,
+    // after the renderer's programs and each camera's first frame are built.
+    void ReleaseCompilerCode() const;
 };
 
 }  // namespace engine
