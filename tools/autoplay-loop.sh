@@ -8,6 +8,7 @@
 #   bash tools/autoplay-loop.sh --server-dir DIR --url URL ...   # against a server that already runs
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$root/tools/platform-url.sh"
 bin="$root/build/release"
 seed=11
 server_dir=""
@@ -36,12 +37,7 @@ if [ -z "$server_dir" ]; then
   mkdir -p "$server_dir"
   "$bin/server/twofold-platform" serve --data-dir "$server_dir" --listen 127.0.0.1:0 >"$work/serve.log" 2>&1 &
   server=$!
-  for _ in $(seq 1 100); do
-    url="$(sed -n 's/^listening on \(http:\/\/127\.0\.0\.1:[0-9]*\)$/\1/p' "$work/serve.log" | head -n 1)"
-    [ -n "$url" ] && break
-    sleep 0.05
-  done
-  [ -n "$url" ] || { cat "$work/serve.log" >&2; echo "autoplay-loop: the platform server did not start" >&2; exit 1; }
+  url="$(wait_for_platform_url "$work/serve.log" "$server")" || { echo "autoplay-loop: the platform server did not start" >&2; exit 1; }
 fi
 
 player="loop$$_$RANDOM"

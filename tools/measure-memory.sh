@@ -15,6 +15,7 @@
 # limit.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$root/tools/platform-url.sh"
 seeds="1 2 3 4 5"
 frames=1500
 limit=""
@@ -77,13 +78,7 @@ if [ -n "$fromstart" ]; then
   mkdir -p "$work/platform"
   "$platform" serve --data-dir "$work/platform" --listen 127.0.0.1:0 >"$work/serve.log" 2>&1 &
   server=$!
-  url=""
-  for _ in $(seq 1 100); do
-    url="$(sed -n 's/^listening on \(http:\/\/127\.0\.0\.1:[0-9]*\)$/\1/p' "$work/serve.log" | head -n 1)"
-    [ -n "$url" ] && break
-    sleep 0.05
-  done
-  [ -n "$url" ] || { cat "$work/serve.log" >&2; echo "measure-memory: the platform server did not start" >&2; exit 1; }
+  url="$(wait_for_platform_url "$work/serve.log" "$server")" || { echo "measure-memory: the platform server did not start" >&2; exit 1; }
   printf '{"baseUrl":"%s","signingSecretFile":"%s"}\n' "$url" "$work/platform/signing-secret" >"$work/settings.json"
 fi
 

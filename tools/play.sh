@@ -4,6 +4,7 @@
 # link for that player: the login panel shows, then the menu.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$root/tools/platform-url.sh"
 cd "$root"
 
 # Before minutes of building: the game needs somewhere to show its window.
@@ -29,14 +30,7 @@ log="$state/platform/serve.log"
 "$bin/server/twofold-platform" serve --data-dir "$state/platform" --listen 127.0.0.1:0 >"$log" 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true' EXIT
-url=""
-for _ in $(seq 1 100); do
-  url="$(sed -n 's/^listening on \(http:\/\/127\.0\.0\.1:[0-9]*\)$/\1/p' "$log" | head -n 1)"
-  [ -n "$url" ] && break
-  if ! kill -0 "$server" 2>/dev/null; then cat "$log" >&2; echo "play: the platform server did not start" >&2; exit 1; fi
-  sleep 0.1
-done
-[ -n "$url" ] || { echo "play: the platform server did not say where it listens" >&2; exit 1; }
+url="$(wait_for_platform_url "$log" "$server")" || { echo "play: the platform server did not start" >&2; exit 1; }
 echo "play: platform server at $url"
 
 player="${TWOFOLD_PLAYER:-player}"
