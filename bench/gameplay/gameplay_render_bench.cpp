@@ -7,7 +7,9 @@
 // lower resolution. No display is needed. Run on two
 // cores with `LP_NUM_THREADS=2 taskset -c 0,1 gameplay_render_bench`. With `FRAME_LOG=file`, every timed frame
 // is also written to the file, one line each: its number, milliseconds, scene scale, share of the scene and of
-// the shadow map drawn again, particles, draw calls, UI draw calls, programs built, mesh triangles.
+// the shadow map drawn again, particles, draw calls, UI draw calls, programs built, mesh triangles, and the
+// CPU milliseconds of the main thread and of the whole process since the frame before. A frame much longer
+// than its CPU over the cores it may use waited for a core, not for its own work.
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/window/window.h"
@@ -34,7 +36,11 @@ double CpuSeconds(clockid_t clock) {
 // Frame times and CPU per frame of a run, as counters.
 class FrameFigures {
 public:
-    FrameFigures() : process0(CpuSeconds(CLOCK_PROCESS_CPUTIME_ID)), thread0(CpuSeconds(CLOCK_THREAD_CPUTIME_ID)) {
+    FrameFigures()
+        : process0(CpuSeconds(CLOCK_PROCESS_CPUTIME_ID)),
+          thread0(CpuSeconds(CLOCK_THREAD_CPUTIME_ID)),
+          lastProcess(process0),
+          lastThread(thread0) {
         if (const char* path = std::getenv("FRAME_LOG")) {
             log = std::fopen(path, "w");
             if (!log) std::fprintf(stderr, "FRAME_LOG: cannot write %s\n", path);
@@ -48,10 +54,14 @@ public:
     void Add(double milliseconds) {
         frames.push_back(milliseconds);
         const engine::RenderStats stats = engine::Window::LastRenderStats();
-        if (log)
-            std::fprintf(log, "%zu %.3f %.2f %.3f %.3f %d %d %d %d %d\n", frames.size(), milliseconds, stats.sceneScale,
+        if (log) {
+            const double process = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID), thread = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+            std::fprintf(log, "%zu %.3f %.2f %.3f %.3f %d %d %d %d %d %.3f %.3f\n", frames.size(), milliseconds, stats.sceneScale,
                          stats.sceneRedrawn, stats.shadowMapRedrawn, stats.particles, stats.drawCalls, stats.uiDrawCalls,
-                         stats.programsBuilt, stats.meshTriangles);
+                         stats.programsBuilt, stats.meshTriangles, (thread - lastThread) * 1e3, (process - lastProcess) * 1e3);
+            lastProcess = process;
+            lastThread = thread;
+        }
         redrawn += stats.sceneRedrawn;
         scaled += stats.sceneScale < 1.0f ? 1 : 0;
     }
@@ -76,6 +86,7 @@ public:
 private:
     std::vector<double> frames;
     double process0, thread0;
+    double lastProcess, lastThread;  // at the last frame written to the log
     double redrawn = 0;
     double scaled = 0;
     std::FILE* log = nullptr;
