@@ -39,10 +39,12 @@ void ReadKey(const nlohmann::json& asset, const char* key, T& into) {
     constexpr bool isSwitch = std::is_same_v<T, bool>, isText = std::is_same_v<T, std::string>;
     const bool fits = isSwitch ? it->is_boolean() : isText ? it->is_string() : it->is_number();
     if (!fits) {
-        if constexpr (isText)
-            Log::Error("Window settings: \"{}\" is {}, not a text; kept \"{}\"", key, it->dump(), into);
-        else
-            Log::Error("Window settings: \"{}\" is {}, not a {}; kept {}", key, it->dump(), isSwitch ? "switch" : "number", into);
+        const std::string kept = isText ? fmt::format("\"{}\"", into) : fmt::format("{}", into);
+        Log::Error("Window settings: \"{}\" is {}, not a {}; kept {}", key, it->dump(),
+                   isSwitch ? "switch"
+                   : isText ? "text"
+                            : "number",
+                   kept);
         return;
     }
     into = it->template get<T>();

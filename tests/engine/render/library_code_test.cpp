@@ -18,31 +18,16 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 using namespace engine;
 
 namespace {
-// Resident kilobytes of the mapping that starts at `start`; -1 when there is none.
-long ResidentKb(const void* start) {
-    std::ifstream smaps("/proc/self/smaps");
-    std::string line;
-    bool inside = false;
-    while (std::getline(smaps, line)) {
-        unsigned long from = 0, to = 0;
-        if (std::sscanf(line.c_str(), "%lx-%lx ", &from, &to) == 2 && line.find(' ') < line.find(':')) {
-            inside = from == reinterpret_cast<uintptr_t>(start);
-            continue;
-        }
-        long kb = 0;
-        if (inside && std::sscanf(line.c_str(), "Rss: %ld kB", &kb) == 1) return kb;
-    }
-    return -1;
-}
-
-// Resident kilobytes of the code of every loaded library whose path holds `name`; -1 when none is loaded.
-long ResidentCodeKb(const std::string& name) {
+// Resident kilobytes of every mapping that `chosen` picks from its start address, permissions and the
+// whole header line of /proc/self/smaps; -1 when it picks none.
+long ResidentKb(const std::function<bool(uintptr_t start, const std::string& perms, const std::string& line)>& chosen) {
     std::ifstream smaps("/proc/self/smaps");
     std::string line;
     bool inside = false, found = false;
@@ -51,7 +36,7 @@ long ResidentCodeKb(const std::string& name) {
         unsigned long from = 0, to = 0;
         char perms[8] = {};
         if (std::sscanf(line.c_str(), "%lx-%lx %7s ", &from, &to, perms) == 3 && line.find(' ') < line.find(':')) {
-            inside = line.find(name) != std::string::npos && std::string(perms).substr(0, 3) == "r-x";
+            inside = chosen(from, perms, line);
             found = found || inside;
             continue;
         }
@@ -59,6 +44,19 @@ long ResidentCodeKb(const std::string& name) {
         if (inside && std::sscanf(line.c_str(), "Rss: %ld kB", &kb) == 1) total += kb;
     }
     return found ? total : -1;
+}
+
+// Resident kilobytes of the mapping that starts at `start`; -1 when there is none.
+long ResidentKb(const void* start) {
+    return ResidentKb(
+        [&](uintptr_t from, const std::string&, const std::string&) { return from == reinterpret_cast<uintptr_t>(start); });
+}
+
+// Resident kilobytes of the code of every loaded library whose path holds `name`; -1 when none is loaded.
+long ResidentCodeKb(const std::string& name) {
+    return ResidentKb([&](uintptr_t, const std::string& perms, const std::string& line) {
+        return line.find(name) != std::string::npos && perms.substr(0, 3) == "r-x";
+    });
 }
 
 // A file of pages that each hold their own byte, mapped three ways as a library is: code (read and run),
