@@ -9,7 +9,9 @@
 // is also written to the file, one line each: its number, milliseconds, scene scale, share of the scene and of
 // the shadow map drawn again, particles, draw calls, UI draw calls, programs built, mesh triangles, and the
 // CPU milliseconds of the main thread and of the whole process since the frame before. A frame much longer
-// than its CPU over the cores it may use waited for a core, not for its own work.
+// than its CPU over the cores it may use waited for a core, not for its own work. `RENDER_BENCH_FRAMES=N`
+// times N frames instead of 400 in the RenderFrame runs (tools/render-instructions.sh counts instructions
+// over a few frames under a simulator, where 400 would take half an hour).
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/window/window.h"
@@ -92,6 +94,19 @@ private:
     std::FILE* log = nullptr;
 };
 
+// The frames a RenderFrame run times: RENDER_BENCH_FRAMES when it is a whole number above 0, else 400.
+int TimedFrames() {
+    const char* text = std::getenv("RENDER_BENCH_FRAMES");
+    if (!text || !*text) return 400;
+    char* end = nullptr;
+    const long frames = std::strtol(text, &end, 10);
+    if (*end != '\0' || frames < 1 || frames > 1000000) {
+        std::fprintf(stderr, "RENDER_BENCH_FRAMES: '%s' is not a number of frames; timing 400\n", text);
+        return 400;
+    }
+    return static_cast<int>(frames);
+}
+
 using Clock = std::chrono::steady_clock;
 double Milliseconds(Clock::time_point since) { return std::chrono::duration<double, std::milli>(Clock::now() - since).count(); }
 
@@ -144,7 +159,7 @@ BENCHMARK(BM_GameplayRenderFrame)
     ->Args({40, 1, 1})
     ->Args({40, 2, 0})
     ->Args({40, 2, 1})
-    ->Iterations(400)
+    ->Iterations(TimedFrames())
     ->Unit(benchmark::kMillisecond);
 
 // The built-in player for 60 s of game time (3600 frames) drawn as the game draws them, adaptive

@@ -88,7 +88,9 @@ void main() {
 #if SHADOWED
     // One comparison of the four nearest map texels, filtered by the hardware: on a 512 map spread over
     // the board an edge is as soft as four such taps around the point gave. Faces that a shadow would not
-    // change (turned from the light, no highlight) skip it.
+    // change (turned from the light, no highlight) skip it on a GPU; the software rasteriser runs both
+    // sides of a branch, so there the lookup costs every lit pixel alike (the same instruction count with
+    // a condition that is never true).
     highp vec3 c = vShadowCoord;
     if ((vShadowable > 0.0 || vHighlight > 0.0) && c.x > 0.0 && c.x < 1.0 && c.y > 0.0 && c.y < 1.0 && c.z < 1.0)
         shadow = texture(uShadowMap, c);
