@@ -21,7 +21,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <numeric>
 #include <utility>
 
 namespace engine {
@@ -163,6 +162,31 @@ bool MakeTarget(GLuint& fbo, GLuint& color, GLuint& depth, int width, int height
     return complete;
 }
 
+// A framebuffer with an RGBA8 colour texture (filtered, clamped to its edges, no mip levels) and a 24-bit
+// depth renderbuffer, made on first use and given new storage after; true when it is complete.
+bool MakeSampledTarget(GLuint& fbo, GLuint& colorTexture, GLuint& depth, int width, int height) {
+    if (!fbo) {
+        glGenFramebuffers(1, &fbo);
+        glGenTextures(1, &colorTexture);
+        glGenRenderbuffers(1, &depth);
+    }
+    glBindTexture(GL_TEXTURE_2D, colorTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return complete;
+}
+
 // A framebuffer with only an RGBA8 colour renderbuffer, made on first use and given new storage after;
 // true when it is complete.
 bool MakeColorTarget(GLuint& fbo, GLuint& color, int width, int height) {
@@ -246,7 +270,7 @@ void Renderer::HoldSceneScale(float scale) { impl->resolution.Hold(scale); }
 
 bool Renderer::Impl::EnsureScaledTarget(int width, int height) {
     if (scaledFbo && scaledWidth == width && scaledHeight == height) return true;
-    const bool complete = MakeTarget(scaledFbo, scaledColor, scaledDepth, width, height, 0);
+    const bool complete = stretch.IsBuilt() && MakeSampledTarget(scaledFbo, scaledColor, scaledDepth, width, height);
     if (!complete) {
         Log::Warning("Renderer: no lower-resolution scene target; drawing at full resolution");
         resolution = AdaptiveResolution(1.0f, 0.0);
@@ -259,7 +283,7 @@ bool Renderer::Impl::EnsureScaledTarget(int width, int height) {
 
 void Renderer::Impl::ReleaseScaledTarget() {
     if (scaledFbo) glDeleteFramebuffers(1, &scaledFbo);
-    if (scaledColor) glDeleteRenderbuffers(1, &scaledColor);
+    if (scaledColor) glDeleteTextures(1, &scaledColor);
     if (scaledDepth) glDeleteRenderbuffers(1, &scaledDepth);
     scaledFbo = scaledColor = scaledDepth = 0;
     scaledWidth = scaledHeight = 0;
@@ -291,44 +315,49 @@ void Renderer::Impl::CopyKept(bool toScreen, const PixelRect& r) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void Renderer::Impl::StretchScene(int fromWidth, int fromHeight, int width, int height) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, scaledFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, fromWidth, fromHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+void Renderer::Impl::StretchScene(int width, int height) {
+    // Our own draw rather than a framebuffer blit: the software rasteriser's blit costs it about a sixth
+    // more, and a blit of a part matches the whole stretch only where the part's edges fall on whole texels.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    stretch.Use();
+    stretch.Set("uScene", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, scaledColor);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
 }
 
 void Renderer::Impl::StretchParts(int fromWidth, int fromHeight, int width, int height) {
     stretchedParts.clear();
-    // The whole stretch maps window pixel x onto texel x * fromWidth / width: a multiple of `step` pixels
-    // falls on a multiple of `fromStep` texels.
-    const int gx = std::gcd(width, fromWidth), gy = std::gcd(height, fromHeight);
-    const int stepX = width / gx, fromStepX = fromWidth / gx;
-    const int stepY = height / gy, fromStepY = fromHeight / gy;
-    // Past this, a small change would be stretched over a wide band of the window.
-    constexpr int kLongestStep = 64;
-    if (stepX > kLongestStep || stepY > kLongestStep) {
-        StretchScene(fromWidth, fromHeight, width, height);
-        stretchedParts.push_back({0, 0, width, height});
-        return;
-    }
+    // Window pixel x is filtered from the two texels around (x + 0.5) * fromWidth / width - 0.5, so a
+    // changed texel changes the pixels up to a texel's width either side of it (likewise for y).
+    const double perTexelX = static_cast<double>(width) / fromWidth, perTexelY = static_cast<double>(height) / fromHeight;
+    const PixelRect window{0, 0, width, height};
     for (const PixelRect& part : redrawParts) {
-        // The filter blends each pixel from the two texels around it: the pixels next to a changed texel
-        // change too, so the part is widened by a texel before it is rounded out to the steps.
-        const int x0 = std::max(0, part.x0 - 1) / fromStepX, y0 = std::max(0, part.y0 - 1) / fromStepY;
-        const int x1 = (std::min(fromWidth, part.x1 + 1) + fromStepX - 1) / fromStepX;
-        const int y1 = (std::min(fromHeight, part.y1 + 1) + fromStepY - 1) / fromStepY;
-        stretchedParts.push_back({x0 * stepX, y0 * stepY, x1 * stepX, y1 * stepY});
+        const PixelRect widened{
+            static_cast<int>(std::floor((part.x0 - 1) * perTexelX)), static_cast<int>(std::floor((part.y0 - 1) * perTexelY)),
+            static_cast<int>(std::ceil((part.x1 + 1) * perTexelX)), static_cast<int>(std::ceil((part.y1 + 1) * perTexelY))};
+        const PixelRect inWindow = widened.Intersection(window);
+        if (!inWindow.Empty()) stretchedParts.push_back(inWindow);
     }
     // Parts that overlap once widened are cut where they overlap, so the UI over them is drawn once per
-    // pixel. The cuts fall on the parts' own edges, so every piece still starts and ends on a step.
+    // pixel.
     SplitOverlapping(stretchedParts, SceneChanges::kMaxPieces);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, scaledFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    for (const PixelRect& p : stretchedParts)
-        glBlitFramebuffer(p.x0 / stepX * fromStepX, p.y0 / stepY * fromStepY, p.x1 / stepX * fromStepX, p.y1 / stepY * fromStepY,
-                          p.x0, p.y0, p.x1, p.y1, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // Each piece is the whole stretch under a scissor: the same pixels as the whole stretch gives there.
+    glEnable(GL_SCISSOR_TEST);
+    for (const PixelRect& p : stretchedParts) {
+        glScissor(p.x0, p.y0, p.Width(), p.Height());
+        StretchScene(width, height);
+    }
+    glDisable(GL_SCISSOR_TEST);
 }
 
 void Renderer::Render(Vec2 drawableSize) {
@@ -423,7 +452,7 @@ void Renderer::Impl::DrawFrame(int width, int height, float scale) {
         StretchParts(sceneWidth, sceneHeight, width, height);
         uiParts = &stretchedParts;
     } else if (scaled) {
-        StretchScene(sceneWidth, sceneHeight, width, height);
+        StretchScene(width, height);
     } else if (msaa) {
         ResolveScene(width, height);
     } else if (kept && !redrawWhole) {

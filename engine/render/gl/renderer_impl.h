@@ -30,7 +30,7 @@ bool CastsIntoMap(const MeshRenderer& m);
 
 struct Renderer::Impl {
     RendererSettings settings;
-    gl::Program depth, sky, sprite;
+    gl::Program depth, sky, sprite, stretch;
     // The mesh program's variants (engine/render/gl/shaders.cpp), all built when the renderer starts
     // (BuildPrograms); indexed by the MeshVariant bits.
     enum MeshVariant { kMeshLit = 1, kMeshShadowed = 2, kMeshTextured = 4, kMeshGradient = 8, kMeshVariants = 16 };
@@ -61,7 +61,8 @@ struct Renderer::Impl {
     // Adaptive resolution: below full scale the scene is drawn into this target, then stretched over
     // the default framebuffer (without multisampling: it only comes into play when frames run late).
     // Where the window's buffer keeps its pixels, only the parts drawn again are stretched, and the UI
-    // drawn over them: `stretchedParts`, in the window's pixels.
+    // drawn over them: `stretchedParts`, in the window's pixels. The colour is a texture, read by the
+    // stretch program.
     GLuint scaledFbo = 0, scaledColor = 0, scaledDepth = 0;
     int scaledWidth = 0, scaledHeight = 0;
     std::vector<PixelRect> stretchedParts;
@@ -192,11 +193,10 @@ struct Renderer::Impl {
     void WaitForPreviousFrame();
     bool EnsureScaledTarget(int width, int height);
     void ReleaseScaledTarget();
-    void StretchScene(int fromWidth, int fromHeight, int width, int height);
+    // Stretches the scaled target over the whole of the window's buffer, bound with its viewport.
+    void StretchScene(int width, int height);
     // Stretches only the parts of the scaled target drawn again this frame (`redrawParts`) over the
-    // window's buffer, each widened to where the stretch maps whole pixels onto whole texels so that it
-    // gives the same pixels as the whole stretch; sets `stretchedParts`. Where the sizes share no such
-    // pixels often enough, the whole scene is stretched.
+    // window's buffer, each widened by the texel the filter blends in; sets `stretchedParts`.
     void StretchParts(int fromWidth, int fromHeight, int width, int height);
     void ResolveScene(int width, int height);
     bool EnsureKeptTarget(int width, int height);

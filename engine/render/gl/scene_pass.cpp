@@ -367,7 +367,11 @@ bool Renderer::Impl::BuildPrograms(std::string& error) {
     for (const int variant : {int{kMeshLit}, kMeshLit | kMeshShadowed})
         if (!BuildMeshProgram(variant, error)) return false;
     if (!depth.Build("depth", gl::shaders::kDepthVertex, gl::shaders::kDepthFragment, gles, error)) return false;
-    if (!sky.Build("sky", gl::shaders::kSkyVertex, gl::shaders::kSkyFragment, gles, error)) return false;
+    if (!sky.Build("sky", gl::shaders::kScreenTriangleVertex, gl::shaders::kSkyFragment, gles, error)) return false;
+    // Without it the scene is drawn at full resolution only (EnsureScaledTarget).
+    std::string stretchError;
+    if (!stretch.Build("stretch", gl::shaders::kScreenTriangleVertex, gl::shaders::kStretchFragment, gles, stretchError))
+        Log::Error("Renderer: {}; drawing the scene at full resolution only", stretchError);
     if (!sprite.Build("sprite", gl::shaders::kSpriteVertex, gl::shaders::kSpriteFragment, gles, error)) return false;
     for (const int variant : kMeshVariantsInUse) {
         std::string variantError;

@@ -117,8 +117,9 @@ const char* const kDepthFragment = R"(
 void main() {}
 )";
 
-// The sky: a screen-filling triangle shaded from the bottom colour to the top colour.
-const char* const kSkyVertex = R"(
+// One triangle past the target's corners, so that the rasteriser meets no edge inside it: vScreen runs
+// from 0 to 1 across the target. At the far plane, for the sky.
+const char* const kScreenTriangleVertex = R"(
 out vec2 vScreen;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
@@ -127,6 +128,7 @@ void main() {
 }
 )";
 
+// The sky, shaded from the bottom colour to the top colour.
 const char* const kSkyFragment = R"(
 in vec2 vScreen;
 out vec4 fragColor;
@@ -137,6 +139,15 @@ void main() {
     t = t * t * (3.0 - 2.0 * t);
     fragColor = vec4(mix(uBottom.rgb, uTop.rgb, t), 1.0);
 }
+)";
+
+// The lower-resolution scene stretched over the window (with kScreenTriangleVertex), filtered between the
+// four nearest texels. Drawn under a scissor, any part of the window comes out as in the whole stretch.
+const char* const kStretchFragment = R"(
+in highp vec2 vScreen;
+out vec4 fragColor;
+uniform sampler2D uScene;
+void main() { fragColor = texture(uScene, vScreen); }
 )";
 
 // Sprites, labels, particles, trails and the UI: a texture times the vertex colour. The plain fragment

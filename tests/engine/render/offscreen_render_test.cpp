@@ -461,6 +461,56 @@ TEST(CoarseMeshes, AreDrawnOnlyBelowTheirScale) {
     }
 }
 
+// Where the pixels of one colour lie in a picture: their centroid (x to the right, y down) and count.
+struct Patch {
+    float x = 0, y = 0;
+    int pixels = 0;
+};
+Patch PatchOf(const Image& image, const Color& color) {
+    Patch patch;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            if (Distance(image.Pixel(x, y), color) > 0.1f) continue;
+            patch.x += static_cast<float>(x);
+            patch.y += static_cast<float>(y);
+            ++patch.pixels;
+        }
+    if (patch.pixels > 0) patch.x /= static_cast<float>(patch.pixels), patch.y /= static_cast<float>(patch.pixels);
+    return patch;
+}
+
+// A frame drawn at a lower resolution is stretched over the whole window the right way up and in
+// place: a box off the centre covers the same pixels as at full resolution, to within its
+// edges' blur (its centroid moves by 0.4 pixels at most; turned over, or off by half a texel, it would
+// move by most of a pixel or more).
+TEST(AdaptiveResolution, ALowerResolutionFrameIsStretchedOverTheWindowInPlace) {
+    engine::testing::Harness h;
+    ASSERT_TRUE(InstallWithCoarseMeshes(h));
+    Camera* camera = testscene::AddCamera();
+    const Transform& eye = camera->GetTransform();
+    auto* box = GameObject::Create("Box");
+    const Color red{1, 0, 0, 1};
+    box->AddComponent<MeshRenderer>(Mesh::Box({1, 1, 1}, 0, 1), Material::Create(ShaderKind::Unlit, red));
+    box->GetTransform().SetPosition(eye.Position() + eye.Forward() * 8.0f - eye.Right() * 1.2f + eye.Up() * 2.0f);
+    box->GetTransform().SetRotation(eye.Rotation());
+    const auto full = FrameAtScale(h, 1.0f);
+    ASSERT_TRUE(full);
+    const Patch sharp = PatchOf(*full, red);
+    ASSERT_GT(sharp.pixels, 2000);
+    // Off the centre both ways, so that a picture turned over or mirrored would move it.
+    ASSERT_GT(std::abs(sharp.x - full->width / 2.0f), 50.0f);
+    ASSERT_GT(std::abs(sharp.y - full->height / 2.0f), 100.0f);
+    for (const float scale : {0.8f, 0.6f, 0.5f}) {
+        const auto frame = FrameAtScale(h, scale);
+        ASSERT_TRUE(frame);
+        ASSERT_FLOAT_EQ(Window::LastRenderStats().sceneScale, scale);
+        const Patch stretched = PatchOf(*frame, red);
+        EXPECT_NEAR(stretched.x, sharp.x, 0.5f) << scale;
+        EXPECT_NEAR(stretched.y, sharp.y, 0.5f) << scale;
+        EXPECT_NEAR(stretched.pixels, sharp.pixels, sharp.pixels * 0.05f) << scale;
+    }
+}
+
 // Cube particles, a few pixels each, lose their rounded edges below the same scale.
 TEST(CoarseMeshes, CubeParticlesAreDrawnSharpBelowTheScale) {
     engine::testing::Harness h;
