@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Counts the instructions a frame of the Gameplay render benchmark takes, on the main thread and on the
 # software rasteriser's threads, by running it under valgrind's callgrind. Counts do not drift with the
-# machine's speed, so two builds can be told apart by a few percent where their frame times cannot.
+# machine's speed: the rasteriser's repeat to the last digit, the main thread's within about 3%. So two
+# builds can be told apart by a few percent where their frame times cannot.
 # Each build runs twice, timing N and 2N frames; the difference is N frames without the start-up.
 # With two builds, the last line gives B's counts as a share of A's.
 #
@@ -14,7 +15,7 @@
 # take a few minutes: the simulator runs some fifty times slower than the machine.
 set -euo pipefail
 usage() {
-  sed -n '2,14p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,15p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2
   exit 2
 }
 benches=()
