@@ -316,6 +316,12 @@ void Renderer::Impl::CopyKept(bool toScreen, const PixelRect& r) {
 }
 
 void Renderer::Impl::StretchScene(int width, int height) {
+    UseStretch(width, height);
+    DrawStretch();
+    EndStretch();
+}
+
+void Renderer::Impl::UseStretch(int width, int height) {
     // Our own draw rather than a framebuffer blit: the software rasteriser's blit costs it about a sixth
     // more, and a blit of a part matches the whole stretch only where the part's edges fall on whole texels.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -329,8 +335,14 @@ void Renderer::Impl::StretchScene(int width, int height) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, scaledColor);
     glBindVertexArray(emptyVao);
+}
+
+void Renderer::Impl::DrawStretch() {
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
+}
+
+void Renderer::Impl::EndStretch() {
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
 }
@@ -352,12 +364,14 @@ void Renderer::Impl::StretchParts(int fromWidth, int fromHeight, int width, int 
     // pixel.
     SplitOverlapping(stretchedParts, SceneChanges::kMaxPieces);
     // Each piece is the whole stretch under a scissor: the same pixels as the whole stretch gives there.
+    UseStretch(width, height);
     glEnable(GL_SCISSOR_TEST);
     for (const PixelRect& p : stretchedParts) {
         glScissor(p.x0, p.y0, p.Width(), p.Height());
-        StretchScene(width, height);
+        DrawStretch();
     }
     glDisable(GL_SCISSOR_TEST);
+    EndStretch();
 }
 
 void Renderer::Render(Vec2 drawableSize) {

@@ -195,6 +195,12 @@ struct Renderer::Impl {
     void ReleaseScaledTarget();
     // Stretches the scaled target over the whole of the window's buffer, bound with its viewport.
     void StretchScene(int width, int height);
+    // The window's buffer, its viewport, and the stretch program reading the scaled target, with depth,
+    // blending and culling off; then one stretch, over the whole buffer or what the scissor leaves; then
+    // the depth mask back on.
+    void UseStretch(int width, int height);
+    void DrawStretch();
+    void EndStretch();
     // Stretches only the parts of the scaled target drawn again this frame (`redrawParts`) over the
     // window's buffer, each widened by the texel the filter blends in; sets `stretchedParts`.
     void StretchParts(int fromWidth, int fromHeight, int width, int height);
