@@ -28,6 +28,10 @@ struct RendererSettings {
     // Keep the last frame's scene image and draw again only the part where something changed (the same
     // pixels as drawing it all). False: every frame draws the whole scene.
     bool redrawChangedOnly = true;
+    // Send the driver only the triangles of a mesh whose front the eye (or the light, into the shadow map)
+    // sees, picked on the CPU (FacingTriangles): the same pixels for less of the driver's vertex and
+    // set-up work. False: every mesh is sent whole and the driver culls.
+    bool sendFacingTrianglesOnly = true;
     // The window's buffer keeps its pixels from one frame to the next (an offscreen window is a single
     // buffer that a swap leaves alone): the kept picture is the window's own, with no copy in or out.
     bool windowKeepsPicture = false;
@@ -46,7 +50,8 @@ struct RenderStats {
     int labels = 0;
     int sprites = 0;
     int particles = 0;
-    int meshTriangles = 0;  // of the meshes, cube particles and shadow casters drawn
+    int meshTriangles = 0;     // of the meshes, cube particles and shadow casters drawn
+    int trianglesLeftOut = 0;  // of meshTriangles, turned away and so not sent (sendFacingTrianglesOnly)
     int uiCommands = 0;
     int uiDrawCalls = 0;         // of drawCalls, the UI's
     float sceneScale = 1;        // share of each side of the drawable the scene was drawn at

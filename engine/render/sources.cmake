@@ -5,6 +5,7 @@ twofold_engine_library(render
     ${CMAKE_CURRENT_LIST_DIR}/adaptive_resolution.cpp
     ${CMAKE_CURRENT_LIST_DIR}/builtin_sprites.cpp
     ${CMAKE_CURRENT_LIST_DIR}/camera.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/facing_triangles.cpp
     ${CMAKE_CURRENT_LIST_DIR}/image.cpp
     ${CMAKE_CURRENT_LIST_DIR}/light.cpp
     ${CMAKE_CURRENT_LIST_DIR}/material.cpp

@@ -63,6 +63,7 @@ void ReadWindowSettings(const nlohmann::json& asset, WindowSettings& settings) {
     ReadKey(asset, "maxSceneScale", settings.maxSceneScale);
     ReadKey(asset, "coarseMeshesBelowScale", settings.coarseMeshesBelowScale);
     ReadKey(asset, "redrawChangedOnly", settings.redrawChangedOnly);
+    ReadKey(asset, "sendFacingTrianglesOnly", settings.sendFacingTrianglesOnly);
     ReadKey(asset, "driverCompilerLibrary", settings.driverCompilerLibrary);
 }
 

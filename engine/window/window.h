@@ -32,6 +32,7 @@ struct WindowSettings {
     float maxSceneScale = 1.0f;           // RendererSettings::maxSceneScale
     float coarseMeshesBelowScale = 0.0f;  // RendererSettings::coarseMeshesBelowScale
     bool redrawChangedOnly = true;        // RendererSettings::redrawChangedOnly
+    bool sendFacingTrianglesOnly = true;  // RendererSettings::sendFacingTrianglesOnly
     std::string driverCompilerLibrary;    // RendererSettings::driverCompilerLibrary
     // Offscreen, the window's buffer keeps its pixels between frames and is the kept picture itself
     // (RendererSettings::windowKeepsPicture). False: keep a copy, as on screen (tests of that path).
@@ -39,7 +40,8 @@ struct WindowSettings {
 };
 
 // The settings a window data asset gives ("msaaSamples", "shadowMapSize", "vsync", "minSceneScale",
-// "maxSceneScale", "coarseMeshesBelowScale", "redrawChangedOnly", "driverCompilerLibrary"), over
+// "maxSceneScale", "coarseMeshesBelowScale", "redrawChangedOnly", "sendFacingTrianglesOnly",
+// "driverCompilerLibrary"), over
 // `settings`: keys the asset lacks keep their values.
 void ReadWindowSettings(const nlohmann::json& asset, WindowSettings& settings);
 

@@ -96,6 +96,7 @@ bool WindowModule::Open(const WindowSettings& s, std::string& error) {
     rs.maxSceneScale = settings.maxSceneScale;
     rs.coarseMeshesBelowScale = settings.coarseMeshesBelowScale;
     rs.redrawChangedOnly = settings.redrawChangedOnly;
+    rs.sendFacingTrianglesOnly = settings.sendFacingTrianglesOnly;
     rs.driverCompilerLibrary = settings.driverCompilerLibrary;
     // An offscreen window is an EGL pbuffer, a single buffer on which a swap has no effect; a window on
     // screen keeps its pixels only when the window system says it will.

@@ -77,15 +77,29 @@ GLint Program::Location(const char* uniform) {
     return loc;
 }
 
-MeshCache::~MeshCache() {
-    for (auto& [key, m] : meshes) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ibo);
-    }
+namespace {
+void Free(GpuMesh& m) {
+    const GLuint arrays[] = {m.vao, m.facingVao};
+    const GLuint buffers[] = {m.vbo, m.ibo, m.facingIbo};
+    glDeleteVertexArrays(2, arrays);  // names of 0 are skipped
+    glDeleteBuffers(3, buffers);
 }
 
-const GpuMesh& MeshCache::Get(const std::shared_ptr<Mesh>& mesh) {
+void BindVertexLayout() {
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+}
+}  // namespace
+
+MeshCache::~MeshCache() {
+    for (auto& [key, m] : meshes) Free(m);
+}
+
+GpuMesh& MeshCache::Get(const std::shared_ptr<Mesh>& mesh) {
     GpuMesh& m = meshes[mesh->Id()];
     if (m.vao && m.version == mesh->Version()) return m;
     if (!m.vao) {
@@ -103,22 +117,39 @@ const GpuMesh& MeshCache::Get(const std::shared_ptr<Mesh>& mesh) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)), mesh->indices.data(),
                  GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    BindVertexLayout();
+    m.facing = FacingTriangles::Of(*mesh);
+    if (m.facing.Kept() && !m.facingVao) {
+        glGenVertexArrays(1, &m.facingVao);
+        glGenBuffers(1, &m.facingIbo);
+        glBindVertexArray(m.facingVao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.facingIbo);
+        BindVertexLayout();
+    }
+    m.facingCapacity = 0;  // the next draw sizes the buffer for the mesh as it is now
     glBindVertexArray(0);
     return m;
+}
+
+void DrawTriangles(GpuMesh& g, const std::vector<uint32_t>& indices) {
+    if (indices.empty() || !g.facingVao) return;
+    glBindVertexArray(g.facingVao);
+    // Sized once for the whole mesh, then overwritten for each draw: the driver has read the indices of
+    // the last draw by the time it returns from it.
+    if (g.facingCapacity < static_cast<size_t>(g.indexCount)) {
+        g.facingCapacity = static_cast<size_t>(g.indexCount);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.facingCapacity * sizeof(uint32_t)), nullptr,
+                     GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
 }
 
 void MeshCache::Collect() {
     for (auto it = meshes.begin(); it != meshes.end();) {
         if (it->second.mesh.expired()) {
-            glDeleteVertexArrays(1, &it->second.vao);
-            glDeleteBuffers(1, &it->second.vbo);
-            glDeleteBuffers(1, &it->second.ibo);
+            Free(it->second);
             it = meshes.erase(it);
         } else {
             ++it;

@@ -2,6 +2,7 @@
 // GPU-side caches and helpers of the renderer: shader programs, uploaded meshes and textures, and a
 // streaming vertex buffer for sprites, particles, trails and the UI. Private to engine/render.
 #include "engine/core/math.h"
+#include "engine/render/facing_triangles.h"
 #include "engine/render/gl/gl.h"
 #include "engine/render/image.h"
 
@@ -11,10 +12,6 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-namespace engine {
-class Mesh;
-}
 
 namespace engine::gl {
 
@@ -47,13 +44,21 @@ struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
     uint64_t version = 0;
+    // The mesh's triangle planes, and a second vertex array over the same vertices whose index buffer
+    // holds the triangles of one draw that face the eye (DrawTriangles).
+    FacingTriangles facing;
+    GLuint facingVao = 0, facingIbo = 0;
+    size_t facingCapacity = 0;  // indices
 };
+
+// Draws the triangles of `indices` (the mesh's own, picked by g.facing) from the mesh's vertices.
+void DrawTriangles(GpuMesh& g, const std::vector<uint32_t>& indices);
 
 class MeshCache {
 public:
     ~MeshCache();
     // Uploads on first use and after the mesh changed.
-    const GpuMesh& Get(const std::shared_ptr<Mesh>& mesh);
+    GpuMesh& Get(const std::shared_ptr<Mesh>& mesh);
     // Frees the buffers of meshes that no longer exist.
     void Collect();
 

@@ -104,6 +104,7 @@ struct Renderer::Impl {
     float shadowTexelWorld = 0;  // the side of a shadow-map texel in world units, this frame
     // The fence after the last frame's commands: the next frame waits for it.
     GLsync previousFrame = nullptr;
+    std::vector<uint32_t> pickedIndices;  // the triangles of the mesh being drawn that face the eye
 
     GLuint shadowFbo = 0, shadowTexture = 0;
     Mat4 lightViewProj{1.0f};
@@ -243,7 +244,7 @@ struct Renderer::Impl {
     const std::shared_ptr<Mesh>& MeshDrawn(const MeshRenderer& m) const;
     // Draws the opaque meshes and returns the transparent ones for the blended step.
     std::vector<MeshRenderer*> DrawOpaqueMeshes(const SceneView& view);
-    void DrawCubeParticles();
+    void DrawCubeParticles(const SceneView& view);
     void DrawSky(const Camera& camera);
     void UseSprite(const SceneView& view);
     // Puts the shaped sprite program in use with this projection and returns true; where it cannot be

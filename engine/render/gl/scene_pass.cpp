@@ -134,14 +134,32 @@ void SetMaterial(gl::Program& p, const Material& m, gl::TextureCache& textures) 
     }
 }
 
-// Returns the triangles drawn.
-int DrawMesh(gl::Program& p, gl::MeshCache& meshes, const std::shared_ptr<Mesh>& mesh, const Mat4& model) {
-    const gl::GpuMesh& g = meshes.Get(mesh);
-    p.Set("uModel", model);
-    p.Set("uNormalMatrix", glm::mat3(glm::transpose(glm::inverse(model))));
+// Draws the triangles of the mesh that the back-face test keeps: `seen` picks them from its planes, given
+// the inverse of the model matrix, into `picked`. A model that mirrors turns the fronts around on the
+// screen, and a mesh with few triangles is not worth picking from: those are sent whole.
+template <typename Seen>
+void DrawFacing(gl::GpuMesh& g, const Mat4& model, const Mat4& inverse, bool pick, std::vector<uint32_t>& picked,
+                RenderStats& stats, Seen seen) {
+    stats.meshTriangles += g.indexCount / 3;
+    if (pick && g.facing.Kept() && glm::determinant(glm::mat3(model)) > 0) {
+        seen(inverse, picked);
+        stats.trianglesLeftOut += (g.indexCount - static_cast<GLsizei>(picked.size())) / 3;
+        gl::DrawTriangles(g, picked);
+        return;
+    }
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
-    return g.indexCount / 3;
+}
+
+// With the back faces culled, as seen from `eye`.
+void DrawMesh(gl::Program& p, gl::MeshCache& meshes, const std::shared_ptr<Mesh>& mesh, const Mat4& model, const Vec3& eye,
+              bool pick, std::vector<uint32_t>& picked, RenderStats& stats) {
+    gl::GpuMesh& g = meshes.Get(mesh);
+    const Mat4 inverse = glm::inverse(model);
+    p.Set("uModel", model);
+    p.Set("uNormalMatrix", glm::mat3(glm::transpose(inverse)));
+    DrawFacing(g, model, inverse, pick, picked, stats,
+               [&](const Mat4& toMesh, std::vector<uint32_t>& out) { g.facing.SeenFrom(Vec3(toMesh * Vec4(eye, 1.0f)), out); });
 }
 }  // namespace
 
@@ -236,12 +254,14 @@ void Renderer::Impl::RenderShadowMap() {
     depth.Set("uLightViewProj", lightViewProj);
     for (const ShadowCaster& c : shadowMapCasters) {
         if (!whole && !c.texels.Intersects(region)) continue;
-        const gl::GpuMesh& g = meshes.Get(MeshDrawn(*c.who));
+        gl::GpuMesh& g = meshes.Get(MeshDrawn(*c.who));
         depth.Set("uModel", c.model);
-        glBindVertexArray(g.vao);
-        glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+        // With the fronts culled, what is drawn is what a viewer looking back at the light would see.
+        DrawFacing(g, c.model, glm::inverse(c.model), settings.sendFacingTrianglesOnly, pickedIndices, stats,
+                   [&](const Mat4& toMesh, std::vector<uint32_t>& out) {
+                       g.facing.SeenAlong(-(glm::mat3(toMesh) * light.direction), out);
+                   });
         ++stats.drawCalls;
-        stats.meshTriangles += g.indexCount / 3;
     }
     glDisable(GL_SCISSOR_TEST);
     glCullFace(GL_BACK);
@@ -315,7 +335,7 @@ void Renderer::Impl::DrawSceneOnce() {
     if (!frame.camera) return;
     const SceneView view = ViewOf(*frame.camera);
     const std::vector<MeshRenderer*> blended = DrawOpaqueMeshes(view);
-    DrawCubeParticles();
+    DrawCubeParticles(view);
     DrawSky(*frame.camera);
     DrawLabels(view, LabelLayer::OnSurfaces);
     DrawBlended(view, blended);
@@ -462,14 +482,14 @@ std::vector<MeshRenderer*> Renderer::Impl::DrawOpaqueMeshes(const SceneView& vie
             currentProgram = p;
             SetMaterial(*p, *current, textures);
         }
-        stats.meshTriangles += DrawMesh(*p, meshes, MeshDrawn(*m), ModelOf(m));
+        DrawMesh(*p, meshes, MeshDrawn(*m), ModelOf(m), view.cameraPos, settings.sendFacingTrianglesOnly, pickedIndices, stats);
         ++stats.drawCalls;
         ++stats.meshes;
     }
     return blended;
 }
 
-void Renderer::Impl::DrawCubeParticles() {
+void Renderer::Impl::DrawCubeParticles(const SceneView& view) {
     // Small lit cubes that shrink away, in the mesh drawing state the opaque meshes left; with sharp
     // edges where the meshes are coarser.
     for (ParticleSystem* ps : frame.particles) {
@@ -488,7 +508,7 @@ void Renderer::Impl::DrawCubeParticles() {
             lit->Set("uColor", c);
             const Mat4 model = glm::scale(
                 glm::rotate(glm::translate(Mat4(1.0f), p.position), glm::radians(p.spin * p.age), p.spinAxis), Vec3(size));
-            stats.meshTriangles += DrawMesh(*lit, meshes, cube, model);
+            DrawMesh(*lit, meshes, cube, model, view.cameraPos, settings.sendFacingTrianglesOnly, pickedIndices, stats);
             ++stats.drawCalls;
             ++stats.particles;
         }
@@ -666,7 +686,8 @@ void Renderer::Impl::DrawBlended(const SceneView& view, const std::vector<MeshRe
             gl::Program* p = MeshProgram(*b.mesh->SharedMaterial(), b.mesh->receiveShadows);
             if (!p) continue;
             SetMaterial(*p, *b.mesh->SharedMaterial(), textures);
-            stats.meshTriangles += DrawMesh(*p, meshes, MeshDrawn(*b.mesh), ModelOf(b.mesh));
+            DrawMesh(*p, meshes, MeshDrawn(*b.mesh), ModelOf(b.mesh), view.cameraPos, settings.sendFacingTrianglesOnly,
+                     pickedIndices, stats);
             ++stats.meshes;
         } else {
             DrawSprite(view, *b.sprite);

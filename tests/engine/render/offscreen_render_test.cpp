@@ -558,3 +558,82 @@ TEST(CoarseMeshes, AMovingCoarserMeshLeavesNothingBehind) {
     EXPECT_GT(Distance(after->Pixel(100, 480), {1, 0, 0, 1}), 0.5f) << "the box's old left end is gone";
     EXPECT_LT(Distance(after->Pixel(500, 480), {1, 0, 0, 1}), 0.05f) << "and it reaches further right";
 }
+
+namespace {
+// Numbered boxes turned every which way (one stretched, one mirrored, one see-through) on a board under a
+// shadow-casting light, with a burst of cube particles; drawn whole, with only the facing triangles sent or
+// with every triangle.
+struct FacingFrame {
+    Image image;
+    RenderStats stats;
+};
+std::optional<FacingFrame> FrameOfTurnedBoxes(bool facingOnly) {
+    engine::testing::Harness h;
+    WindowSettings settings;
+    settings.surface = WindowSurface::Offscreen;
+    settings.msaaSamples = 0;
+    settings.shadowMapSize = 512;
+    settings.redrawChangedOnly = false;
+    settings.sendFacingTrianglesOnly = facingOnly;
+    if (!Window::Install(h.GetEngine(), settings)) return std::nullopt;
+    testscene::AddCamera();
+    testscene::AddLight();
+    testscene::AddBoard();
+    const auto mesh = Mesh::Box({1, 1, 1}, 0.12f, 2);
+    const auto material = Material::Create(ShaderKind::Lit, testscene::kBoxColor);
+    const struct {
+        Vec3 position, euler, scale;
+    } boxes[] = {
+        {{-1.5f, 0.5f, 0}, {0, 0, 0}, {1, 1, 1}},     {{0, 0.5f, 0.5f}, {0, 37, 0}, {1, 1, 1}},
+        {{1.6f, 0.9f, 1}, {30, 45, 60}, {1, 1, 1}},   {{-1.2f, 0.6f, 3}, {0, 10, 0}, {1.6f, 1.2f, 0.7f}},
+        {{1.2f, 0.5f, 4}, {0, 0, 0}, {-1, 1, 1}},     {{0, 2.5f, 6}, {80, 0, 170}, {1, 1, 1}},
+        {{-0.3f, 0.5f, -6.2f}, {0, 0, 0}, {1, 1, 1}},  // beside the camera's feet: seen from steeply above
+    };
+    for (const auto& b : boxes) {
+        GameObject* box = testscene::AddNumberedBox(mesh, material, b.position, "64");
+        box->GetTransform().SetEulerAngles(b.euler);
+        box->GetTransform().SetLocalScale(b.scale);
+    }
+    auto seeThrough = Material::Create(ShaderKind::Lit, Color{0.2f, 0.4f, 1.0f, 0.5f});  // blended
+    GameObject* glass = GameObject::Create("Glass");
+    glass->AddComponent<MeshRenderer>(mesh, seeThrough);
+    glass->GetTransform().SetPosition({0.4f, 1.4f, 2});
+    glass->GetTransform().SetEulerAngles({20, 30, 0});
+    auto* burst = GameObject::Create("Burst")->AddComponent<ParticleSystem>();
+    burst->GetTransform().SetPosition({0, 1.5f, 1});
+    burst->Stop(true, ParticleStop::StopEmittingAndClear);
+    burst->renderMode = ParticleRenderMode::Cube;
+    burst->startLifetime = 20;
+    burst->startSize = 0.5f;
+    burst->randomSeed = 7;  // the same burst in both frames
+    burst->burstCount = 12;
+    burst->Play();
+    Time::SetTimeScale(0);
+    h.Frames(2);
+    Screenshot::RequestCapture();
+    h.Frame();
+    Time::SetTimeScale(1);
+    auto image = Screenshot::TakeCapture();
+    if (!image) return std::nullopt;
+    return FacingFrame{*image, Window::LastRenderStats()};
+}
+}  // namespace
+
+// Sending only the triangles that face the eye, and into the shadow map only those facing back at the
+// light, leaves out about half of them and changes no pixel.
+TEST(FacingTriangles, SentAloneTheyGiveThePixelsOfWholeMeshes) {
+    const auto whole = FrameOfTurnedBoxes(false);
+    const auto facing = FrameOfTurnedBoxes(true);
+    ASSERT_TRUE(whole && facing);
+    EXPECT_EQ(whole->stats.trianglesLeftOut, 0);
+    EXPECT_EQ(facing->stats.meshTriangles, whole->stats.meshTriangles);
+    EXPECT_GT(facing->stats.trianglesLeftOut, facing->stats.meshTriangles / 3);
+    ASSERT_EQ(facing->image.width, whole->image.width);
+    size_t differing = 0;
+    for (size_t i = 0; i < whole->image.rgba.size(); ++i) differing += whole->image.rgba[i] != facing->image.rgba[i];
+    EXPECT_EQ(differing, 0u);
+    if (differing && std::getenv("TWOFOLD_SCREENSHOT_DIR")) {
+        whole->image.SavePng(std::string(std::getenv("TWOFOLD_SCREENSHOT_DIR")) + "/turned_boxes_whole.png");
+        facing->image.SavePng(std::string(std::getenv("TWOFOLD_SCREENSHOT_DIR")) + "/turned_boxes_facing.png");
+    }
+}

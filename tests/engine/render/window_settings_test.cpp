@@ -19,22 +19,27 @@ TEST(WindowSettingsAsset, KeysGivenReplaceTheDefaultsAndBadOnesAreKept) {
         float maxScale;
         float coarseBelow;
         bool redrawChangedOnly;
+        bool facingOnly;
         std::string compiler;
     };
     const WindowSettings defaults;
     const std::vector<Case> cases = {
         {R"({})", defaults.msaaSamples, defaults.shadowMapSize, defaults.vsync, defaults.minSceneScale, defaults.maxSceneScale,
-         defaults.coarseMeshesBelowScale, defaults.redrawChangedOnly, defaults.driverCompilerLibrary},
+         defaults.coarseMeshesBelowScale, defaults.redrawChangedOnly, defaults.sendFacingTrianglesOnly,
+         defaults.driverCompilerLibrary},
         {R"({"msaaSamples": 0, "shadowMapSize": 512, "vsync": false, "minSceneScale": 0.6, "maxSceneScale": 0.8,
-            "coarseMeshesBelowScale": 0.75, "redrawChangedOnly": false, "driverCompilerLibrary": "libLLVM"})",
-         0, 512, false, 0.6f, 0.8f, 0.75f, false, "libLLVM"},
+            "coarseMeshesBelowScale": 0.75, "redrawChangedOnly": false, "sendFacingTrianglesOnly": false,
+            "driverCompilerLibrary": "libLLVM"})",
+         0, 512, false, 0.6f, 0.8f, 0.75f, false, false, "libLLVM"},
         // A wrong type is logged and leaves that setting alone; the others still apply.
         {R"({"msaaSamples": "four", "shadowMapSize": 1024, "vsync": 1, "coarseMeshesBelowScale": "low", "redrawChangedOnly": "yes",
-            "driverCompilerLibrary": true})",
+            "sendFacingTrianglesOnly": 0, "driverCompilerLibrary": true})",
          defaults.msaaSamples, 1024, defaults.vsync, defaults.minSceneScale, defaults.maxSceneScale,
-         defaults.coarseMeshesBelowScale, defaults.redrawChangedOnly, defaults.driverCompilerLibrary},
+         defaults.coarseMeshesBelowScale, defaults.redrawChangedOnly, defaults.sendFacingTrianglesOnly,
+         defaults.driverCompilerLibrary},
         {R"([1, 2])", defaults.msaaSamples, defaults.shadowMapSize, defaults.vsync, defaults.minSceneScale,
-         defaults.maxSceneScale, defaults.coarseMeshesBelowScale, defaults.redrawChangedOnly, defaults.driverCompilerLibrary},
+         defaults.maxSceneScale, defaults.coarseMeshesBelowScale, defaults.redrawChangedOnly, defaults.sendFacingTrianglesOnly,
+         defaults.driverCompilerLibrary},
     };
     for (const Case& c : cases) {
         WindowSettings s;
@@ -46,6 +51,7 @@ TEST(WindowSettingsAsset, KeysGivenReplaceTheDefaultsAndBadOnesAreKept) {
         EXPECT_FLOAT_EQ(s.maxSceneScale, c.maxScale) << c.asset;
         EXPECT_FLOAT_EQ(s.coarseMeshesBelowScale, c.coarseBelow) << c.asset;
         EXPECT_EQ(s.redrawChangedOnly, c.redrawChangedOnly) << c.asset;
+        EXPECT_EQ(s.sendFacingTrianglesOnly, c.facingOnly) << c.asset;
         EXPECT_EQ(s.driverCompilerLibrary, c.compiler) << c.asset;
     }
 }
