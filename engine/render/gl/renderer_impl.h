@@ -33,7 +33,7 @@ struct Renderer::Impl {
     gl::Program depth, sky, sprite, stretch;
     // The mesh program's variants (engine/render/gl/shaders.cpp), all built when the renderer starts
     // (BuildPrograms); indexed by the MeshVariant bits.
-    enum MeshVariant { kMeshLit = 1, kMeshShadowed = 2, kMeshTextured = 4, kMeshGradient = 8, kMeshVariants = 16 };
+    enum MeshVariant { kMeshLit = 1, kMeshShadowed = 2, kMeshTextured = 4, kMeshGradient = 8, kMeshTop = 16, kMeshVariants = 32 };
     std::array<std::unique_ptr<gl::Program>, kMeshVariants> meshPrograms;
     // The frame each variant last had the view and light set for.
     std::array<uint64_t, kMeshVariants> meshProgramFrame{};

@@ -89,16 +89,18 @@ int MeshVariantOf(const Material& m, bool shadowed) {
         case ShaderKind::Gradient:
             return Impl::kMeshGradient;
         case ShaderKind::Lit:
-            return Impl::kMeshLit | (shadowed ? Impl::kMeshShadowed : 0) | (m.Texture().empty() ? 0 : Impl::kMeshTextured);
+            return Impl::kMeshLit | (shadowed ? Impl::kMeshShadowed : 0) | (m.Texture().empty() ? 0 : Impl::kMeshTextured) |
+                   (m.HasProperty("_ColorTop") ? Impl::kMeshTop : 0);
         case ShaderKind::Unlit:
         case ShaderKind::Sprite:
             break;
     }
-    return m.Texture().empty() ? 0 : Impl::kMeshTextured;
+    return (m.Texture().empty() ? 0 : Impl::kMeshTextured) | (m.HasProperty("_ColorTop") ? Impl::kMeshTop : 0);
 }
 
-// Every variant MeshVariantOf gives.
-constexpr std::array<int, 7> kMeshVariantsInUse = {
+// The variants MeshVariantOf gives that are built when the renderer starts (a textured top is built when
+// first drawn).
+constexpr std::array<int, 10> kMeshVariantsInUse = {
     0,
     Renderer::Impl::kMeshTextured,
     Renderer::Impl::kMeshGradient,
@@ -106,20 +108,23 @@ constexpr std::array<int, 7> kMeshVariantsInUse = {
     Renderer::Impl::kMeshLit | Renderer::Impl::kMeshShadowed,
     Renderer::Impl::kMeshLit | Renderer::Impl::kMeshTextured,
     Renderer::Impl::kMeshLit | Renderer::Impl::kMeshShadowed | Renderer::Impl::kMeshTextured,
+    Renderer::Impl::kMeshTop,
+    Renderer::Impl::kMeshLit | Renderer::Impl::kMeshTop,
+    Renderer::Impl::kMeshLit | Renderer::Impl::kMeshShadowed | Renderer::Impl::kMeshTop,
 };
 
 std::string MeshDefines(int variant) {
     using Impl = Renderer::Impl;
     // Every name defined, as 0 or 1: some compilers refuse an undefined name in #if.
-    return fmt::format("#define LIT {}\n#define SHADOWED {}\n#define TEXTURED {}\n#define GRADIENT {}\n",
+    return fmt::format("#define LIT {}\n#define SHADOWED {}\n#define TEXTURED {}\n#define GRADIENT {}\n#define TOP {}\n",
                        (variant & Impl::kMeshLit) ? 1 : 0, (variant & Impl::kMeshShadowed) ? 1 : 0,
-                       (variant & Impl::kMeshTextured) ? 1 : 0, (variant & Impl::kMeshGradient) ? 1 : 0);
+                       (variant & Impl::kMeshTextured) ? 1 : 0, (variant & Impl::kMeshGradient) ? 1 : 0,
+                       (variant & Impl::kMeshTop) ? 1 : 0);
 }
 
 void SetMaterial(gl::Program& p, const Material& m, gl::TextureCache& textures) {
     const bool hasTop = m.HasProperty("_ColorTop");
     const Color main = m.HasProperty("_Color") ? m.GetColor("_Color") : Color{1, 1, 1, 1};
-    p.Set("uHasTop", hasTop ? 1 : 0);
     p.Set("uColor", hasTop && m.HasProperty("_ColorBorder") ? m.GetColor("_ColorBorder") : main);
     if (hasTop) p.Set("uColorTop", m.GetColor("_ColorTop"));
     p.Set("uEmission", m.HasProperty("_EmissionColor") ? m.GetColor("_EmissionColor") : Color{0, 0, 0, 0});
@@ -497,7 +502,6 @@ void Renderer::Impl::DrawCubeParticles(const SceneView& view) {
         gl::Program* lit = MeshProgram(kMeshLit);
         if (!lit) return;
         const std::shared_ptr<Mesh>& cube = AtThisScale(particleCube);
-        lit->Set("uHasTop", 0);
         lit->Set("uEmission", Color{0, 0, 0, 0});
         lit->Set("uGloss", 0.3f);
         for (const Particle& p : ps->Particles()) {

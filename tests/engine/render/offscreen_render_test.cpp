@@ -194,6 +194,38 @@ TEST_P(OffscreenRender, EachKindOfMeshMaterialShowsItsOwnColour) {
     }
 }
 
+// A material with a top colour gives it to the faces turned up and its border colour to the others, lit or
+// unlit; one without keeps its own colour all round. Each is drawn by a program built at the start.
+TEST_P(OffscreenRender, TopColourGoesOnTheFacesTurnedUpOnly) {
+    Camera* camera = testscene::AddCamera();
+    testscene::AddLight();
+    const Color main = Color::FromHex(0x3050E0), top = Color::FromHex(0x30E050), border = Color::FromHex(0xE04030);
+    for (const ShaderKind kind : {ShaderKind::Unlit, ShaderKind::Lit})
+        for (const bool withTop : {true, false}) {
+            auto material = Material::Create(kind, main);
+            if (withTop) {
+                material->SetColor("_ColorTop", top);
+                material->SetColor("_ColorBorder", border);
+            }
+            Handle<GameObject> box = GameObject::Create("Box");
+            box->AddComponent<MeshRenderer>(Mesh::Box({2, 2, 2}, 0.1f, 2), material);
+            box->GetTransform().SetPosition({0, 1, -3});  // below the camera's eye: its top and front face it
+            const Image frame = RenderFrame();
+            const Vec3 onTop = camera->WorldToScreenPoint({0, 2, -3}), onFront = camera->WorldToScreenPoint({0, 1, -4});
+            const Color up = frame.Average(int(onTop.x) - 2, int(onTop.y) - 2, int(onTop.x) + 2, int(onTop.y) + 2);
+            const Color front = frame.Average(int(onFront.x) - 2, int(onFront.y) - 2, int(onFront.x) + 2, int(onFront.y) + 2);
+            const char* what = kind == ShaderKind::Lit ? "lit" : "unlit";
+            const auto dominant = [](const Color& c) { return c.g > c.r && c.g > c.b ? 'g' : c.r > c.b ? 'r' : 'b'; };
+            EXPECT_EQ(dominant(up), withTop ? 'g' : 'b') << what << (withTop ? " with a top" : "");
+            EXPECT_EQ(dominant(front), withTop ? 'r' : 'b') << what << (withTop ? " with a top" : "");
+            if (kind == ShaderKind::Unlit)
+                EXPECT_LT(Distance(up, withTop ? top : main), 0.05f) << (withTop ? "with a top" : "without");
+            EXPECT_EQ(Window::LastRenderStats().programsBuilt, 0) << what;
+            GameObject::Destroy(box.Get());
+            h.Frame();
+        }
+}
+
 TEST_P(OffscreenRender, UiIsDrawnOverTheSceneAndThenCleared) {
     testscene::AddCamera();
     GameObject::Create("Ui")->AddComponent<FillsUi>();
