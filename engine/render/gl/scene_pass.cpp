@@ -203,6 +203,9 @@ void Renderer::Impl::RenderShadowMap() {
         anyCaster = anyCaster || m->castShadows;
     }
     if (!anyCaster) return;
+    // The margin also keeps the map's edge texels clear of casters: the lit shader looks the map up for
+    // every pixel, and a point past the map's edge (a see-through mesh, which the bounds leave out) reads
+    // an edge texel, so lit.
     const float margin = 0.5f;
     // The depth range is widened to whole steps: a cube that rises towards the light keeps the map's
     // projection (which would otherwise change every shadow a little and make the whole scene be drawn

@@ -6,13 +6,15 @@ namespace engine::gl::shaders {
 // (Renderer::Impl::BuildPrograms): the defines LIT (wrapped diffuse, hemisphere ambient, a soft
 // highlight) with SHADOWED (one filtered shadow-map comparison), GRADIENT (a vertical blend of two
 // colours), TEXTURED and TOP (faces turned up take the top colour); without LIT or GRADIENT the mesh is
-// unlit. Each value passed from the vertex stage to the pixel stage costs the software rasteriser for
-// every pixel, so only TOP has the one it needs: without it, the cubes (which have no top colour) take a
-// whole frame of 40 of them 5% less of the rasteriser's work. A software rasteriser pays
-// for every branch a shader holds, taken or not, so each variant holds only its own; and it pays per pixel, so the light is
-// worked out per vertex (exact on the flat faces of cubes, board and walls; a bevel's rounding blends between its vertices) and
-// the pixel only looks up the shadow.
+// unlit. The software rasteriser pays for every operation of the pixel stage at every pixel, branches
+// included whether taken or not, so each variant holds only its own and the pixel does as little as it
+// can: the light is worked out per vertex (exact on the flat faces of cubes, board and walls; a bevel's
+// rounding blends between its vertices), and for a lit material of one colour (ONE_COLOUR: no top
+// colour, no texture) the vertex also applies the colour, leaving the pixel one lookup of the shadow
+// and one multiply-add (a whole frame of 40 cubes: 6% less of the rasteriser's work than applying it
+// per pixel).
 const char* const kLitVertex = R"(
+#define ONE_COLOUR (LIT && !TOP && !TEXTURED)
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
@@ -32,10 +34,17 @@ uniform vec3 uAmbientGround;
 uniform vec3 uCameraPos;
 uniform float uGloss;
 uniform float uShadowStrength;
+#if ONE_COLOUR
+uniform vec4 uColor;
+uniform vec4 uEmission;
+out vec3 vUnshadowed;  // the colour a shadow leaves
+out vec3 vShadowed;    // what a shadow takes away: the colour is vUnshadowed + vShadowed * (lit share)
+#else
 out vec3 vAmbientAndUnshadowed;  // light that reaches the face whatever lies between it and the light
 out float vShadowable;           // the diffuse share a shadow takes away (times uLightColor)
 out float vHighlight;            // (times uLightColor) also taken away by a shadow
-out vec3 vShadowCoord;           // map position and biased depth
+#endif
+out vec3 vShadowCoord;  // map position and biased depth
 #endif
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
@@ -51,9 +60,15 @@ void main() {
     float wrapped = clamp((ndl + 0.25) / 1.25, 0.0, 1.0);
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec3 h = normalize(l + normalize(uCameraPos - world.xyz));
-    vHighlight = pow(max(dot(n, h), 0.0), 12.0 + 60.0 * uGloss) * uGloss * 0.6 * step(0.0, ndl);
+    float highlight = pow(max(dot(n, h), 0.0), 12.0 + 60.0 * uGloss) * uGloss * 0.6 * step(0.0, ndl);
+#if ONE_COLOUR
+    vUnshadowed = uColor.rgb * (ambient + uLightColor * wrapped * (1.0 - uShadowStrength)) + uEmission.rgb;
+    vShadowed = uLightColor * (uColor.rgb * (wrapped * uShadowStrength) + highlight);
+#else
+    vHighlight = highlight;
     vAmbientAndUnshadowed = ambient + uLightColor * wrapped * (1.0 - uShadowStrength);
     vShadowable = wrapped * uShadowStrength;
+#endif
     vec4 mapPosition = uLightViewProj * world;
     vShadowCoord = mapPosition.xyz / mapPosition.w * 0.5 + 0.5;
     // Faces turned from the light need a larger bias against acne.
@@ -63,23 +78,29 @@ void main() {
 )";
 
 const char* const kLitFragment = R"(
+#define ONE_COLOUR (LIT && !TOP && !TEXTURED)
 in vec2 vUV;
 #if TOP
 in float vUp;
 uniform vec4 uColorTop;
 #endif
 out vec4 fragColor;
-uniform vec4 uColor;
-uniform vec4 uEmission;
+uniform highp vec4 uColor;  // shared with the vertex stage (ONE_COLOUR): one precision for both
+uniform highp vec4 uEmission;
 uniform vec4 uColor1;
 uniform vec4 uColor2;
 uniform sampler2D uTexture;
 #if LIT
 uniform highp vec3 uLightColor;  // shared with the vertex stage: one precision for both
 uniform highp sampler2DShadow uShadowMap;
+#if ONE_COLOUR
+in vec3 vUnshadowed;
+in vec3 vShadowed;
+#else
 in vec3 vAmbientAndUnshadowed;
 in float vShadowable;
 in float vHighlight;
+#endif
 in highp vec3 vShadowCoord;
 #endif
 
@@ -99,16 +120,17 @@ void main() {
     float shadow = 1.0;
 #if SHADOWED
     // One comparison of the four nearest map texels, filtered by the hardware: on a 512 map spread over
-    // the board an edge is as soft as four such taps around the point gave. Faces that a shadow would not
-    // change (turned from the light, no highlight) skip it on a GPU; the software rasteriser runs both
-    // sides of a branch, so there the lookup costs every lit pixel alike (the same instruction count with
-    // a condition that is never true).
-    highp vec3 c = vShadowCoord;
-    if ((vShadowable > 0.0 || vHighlight > 0.0) && c.x > 0.0 && c.x < 1.0 && c.y > 0.0 && c.y < 1.0 && c.z < 1.0)
-        shadow = texture(uShadowMap, c);
+    // the board an edge is as soft as four such taps around the point gave. Made for every lit pixel: the
+    // map reaches past every mesh in view that receives a shadow (Renderer::Impl::RenderShadowMap), and
+    // a condition to skip it would cost the software rasteriser more than the lookups it saves.
+    shadow = texture(uShadowMap, vShadowCoord);
 #endif
+#if ONE_COLOUR
+    vec3 color = vUnshadowed + vShadowed * shadow;
+#else
     vec3 color = base.rgb * (vAmbientAndUnshadowed + uLightColor * (vShadowable * shadow)) +
                  uLightColor * (vHighlight * shadow) + uEmission.rgb;
+#endif
     fragColor = vec4(color, base.a);
 #else
     fragColor = vec4(base.rgb + uEmission.rgb, base.a);
