@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Counts the instructions a frame of the Gameplay render benchmark takes, on the main thread and on the
 # software rasteriser's threads, by running it under valgrind's callgrind. Counts do not drift with the
-# machine's speed: the rasteriser's repeat to the last digit, the main thread's within about 3%. So two
+# machine's speed: the rasteriser's repeat to the last digit, the main thread's within about 5%. So two
 # builds can be told apart by a few percent where their frame times cannot.
 # Each build runs twice, timing N and 2N frames; the difference is N frames without the start-up.
 # With two builds, the last line gives B's counts as a share of A's.

@@ -15,7 +15,7 @@ class Mesh;
 
 class FacingTriangles {
 public:
-    // Of meshes with fewer triangles than this, the picking would cost about what it saves: none is kept.
+    // Meshes with fewer triangles than this (a sharp box, a quad) leave little out: they are sent whole.
     static constexpr size_t kFewestTriangles = 24;
     static FacingTriangles Of(const Mesh& mesh);
 
