@@ -30,7 +30,9 @@ struct RendererSettings {
     bool redrawChangedOnly = true;
     // Send the driver only the triangles of a mesh whose front the eye (or the light, into the shadow map)
     // sees, picked on the CPU (FacingTriangles): the same pixels for less of the driver's vertex and
-    // set-up work. False: every mesh is sent whole and the driver culls.
+    // set-up work. A material with a top colour is then also sent in runs of one colour, each through
+    // the program without the choice between its colours where it can. False: every mesh is sent whole
+    // and the driver culls.
     bool sendFacingTrianglesOnly = true;
     // The window's buffer keeps its pixels from one frame to the next (an offscreen window is a single
     // buffer that a swap leaves alone): the kept picture is the window's own, with no copy in or out.

@@ -132,8 +132,8 @@ GpuMesh& MeshCache::Get(const std::shared_ptr<Mesh>& mesh) {
     return m;
 }
 
-void DrawTriangles(GpuMesh& g, const std::vector<uint32_t>& indices) {
-    if (indices.empty() || !g.facingVao) return;
+void UploadTriangles(GpuMesh& g, const std::vector<uint32_t>& indices) {
+    if (!g.facingVao) return;
     glBindVertexArray(g.facingVao);
     // Sized once for the whole mesh, then overwritten for each draw: the driver has read the indices of
     // the last draw by the time it returns from it.
@@ -142,8 +142,21 @@ void DrawTriangles(GpuMesh& g, const std::vector<uint32_t>& indices) {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.facingCapacity * sizeof(uint32_t)), nullptr,
                      GL_STREAM_DRAW);
     }
-    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data());
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
+    if (!indices.empty())
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data());
+}
+
+void DrawUploaded(GpuMesh& g, size_t first, size_t count) {
+    if (count == 0 || !g.facingVao) return;
+    glBindVertexArray(g.facingVao);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(first * sizeof(uint32_t)));
+}
+
+void DrawTriangles(GpuMesh& g, const std::vector<uint32_t>& indices) {
+    if (indices.empty()) return;
+    UploadTriangles(g, indices);
+    DrawUploaded(g, 0, indices.size());
 }
 
 void MeshCache::Collect() {

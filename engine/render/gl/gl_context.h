@@ -53,6 +53,9 @@ struct GpuMesh {
 
 // Draws the triangles of `indices` (the mesh's own, picked by g.facing) from the mesh's vertices.
 void DrawTriangles(GpuMesh& g, const std::vector<uint32_t>& indices);
+// The same in steps: `indices` go up once, then each draw takes `count` of them from `first` on.
+void UploadTriangles(GpuMesh& g, const std::vector<uint32_t>& indices);
+void DrawUploaded(GpuMesh& g, size_t first, size_t count);
 
 class MeshCache {
 public:

@@ -238,6 +238,10 @@ struct Renderer::Impl {
     gl::Program* MeshProgram(int variant);
     // Builds a variant's program into its slot (replacing what was there); false and `error` when it fails.
     bool BuildMeshProgram(int variant, std::string& error);
+    // Draws an opaque mesh of a material with a top colour in runs of one colour each, when its triangles
+    // are picked (sendFacingTrianglesOnly); false, having drawn nothing, when they are not.
+    bool DrawInColourRuns(const Material& material, int variant, const std::shared_ptr<Mesh>& mesh, const Mat4& model,
+                          const Vec3& eye);
     // The mesh drawn for `mesh` this frame: itself, or its coarser version (coarseMeshes).
     const std::shared_ptr<Mesh>& AtThisScale(const std::shared_ptr<Mesh>& mesh) const;
     // The mesh `m` is drawn with in the scene and the shadow map this frame.

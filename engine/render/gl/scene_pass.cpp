@@ -483,7 +483,14 @@ std::vector<MeshRenderer*> Renderer::Impl::DrawOpaqueMeshes(const SceneView& vie
     const Material* current = nullptr;
     gl::Program* currentProgram = nullptr;
     for (const auto& [key, m] : opaque) {
-        gl::Program* p = MeshProgram(*m->SharedMaterial(), m->receiveShadows);
+        const Material& material = *m->SharedMaterial();
+        const int variant = MeshVariantOf(material, shadowsOn && m->receiveShadows);
+        if ((variant & kMeshTop) && DrawInColourRuns(material, variant, MeshDrawn(*m), ModelOf(m), view.cameraPos)) {
+            current = nullptr;  // the runs leave the material's uniforms half set
+            ++stats.meshes;
+            continue;
+        }
+        gl::Program* p = MeshProgram(variant);
         if (!p) continue;
         if (m->SharedMaterial().get() != current || p != currentProgram) {
             current = m->SharedMaterial().get();
@@ -495,6 +502,45 @@ std::vector<MeshRenderer*> Renderer::Impl::DrawOpaqueMeshes(const SceneView& vie
         ++stats.meshes;
     }
     return blended;
+}
+
+// The shader of a material with a top colour chooses between its two colours at every pixel, which the
+// software rasteriser pays for at each of them: the board and its borders cover much of the screen. Most
+// triangles show one of the colours all over (FacingTriangles::Colour), so those go through the program
+// without the choice, given that colour, and only the few where a rounded edge turns from the top to a
+// side through the one with it. Both programs work a colour out as the same sum, so the pixels are those of
+// one draw of the lot; the runs only change the order of triangles, which do not overlap (the mesh's
+// fronts, seen from one eye, of a box).
+bool Renderer::Impl::DrawInColourRuns(const Material& material, int variant, const std::shared_ptr<Mesh>& mesh, const Mat4& model,
+                                      const Vec3& eye) {
+    gl::GpuMesh& g = meshes.Get(mesh);
+    if (!settings.sendFacingTrianglesOnly || !g.facing.Kept() || glm::determinant(glm::mat3(model)) <= 0) return false;
+    gl::Program* oneColour = MeshProgram(variant & ~kMeshTop);
+    gl::Program* bothColours = MeshProgram(variant);
+    if (!oneColour || !bothColours) return false;
+    const Mat4 inverse = glm::inverse(model);
+    std::array<size_t, FacingTriangles::kColours> ends{};
+    g.facing.SeenFromByColour(Vec3(inverse * Vec4(eye, 1.0f)), pickedIndices, ends);
+    stats.meshTriangles += g.indexCount / 3;
+    stats.trianglesLeftOut += (g.indexCount - static_cast<GLsizei>(pickedIndices.size())) / 3;
+    gl::UploadTriangles(g, pickedIndices);
+    size_t first = 0;
+    for (size_t run = 0; run < FacingTriangles::kColours; ++run) {
+        const auto colour = static_cast<FacingTriangles::Colour>(run);
+        const size_t count = ends[run] - first;
+        if (count > 0) {
+            gl::Program& p = colour == FacingTriangles::Colour::Both ? *bothColours : *oneColour;
+            p.Use();
+            SetMaterial(p, material, textures);  // the border colour as uColor
+            if (colour == FacingTriangles::Colour::Top) p.Set("uColor", material.GetColor("_ColorTop"));
+            p.Set("uModel", model);
+            p.Set("uNormalMatrix", glm::mat3(glm::transpose(inverse)));
+            gl::DrawUploaded(g, first, count);
+            ++stats.drawCalls;
+        }
+        first = ends[run];
+    }
+    return true;
 }
 
 void Renderer::Impl::DrawCubeParticles(const SceneView& view) {

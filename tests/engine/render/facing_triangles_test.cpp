@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <set>
 #include <tuple>
 
@@ -91,6 +93,50 @@ TEST(FacingTriangles, AlongADirectionThePickedAreTheTrianglesFacingBack) {
             ExpectBetween(TrianglesIn(picked), Kept(*mesh, [&](Vec3 n, Vec3) { return facingBack(n, 0); }),
                           Kept(*mesh, [&](Vec3 n, Vec3) { return facingBack(n, 0.01f); }), *mesh, "along a direction");
             EXPECT_LT(picked.size(), mesh->indices.size()) << "something is left out, radius " << box.radius;
+        }
+    }
+}
+
+// Picked by colour, the triangles are those picked without, in three runs each in the mesh's order: those
+// whose corners all have normals less than half up, those whose corners all have more (the shader's top
+// colour all over), and the rest.
+TEST(FacingTriangles, ByColourThePickedComeInRunsOfOneColour) {
+    for (const auto& box : kBoxes) {
+        const auto mesh = Mesh::Box({2, 0.6f, 3}, box.radius * 0.5f, box.steps);
+        const FacingTriangles facing = FacingTriangles::Of(*mesh);
+        for (const Vec3 eye : {Vec3(1, 4, -6), Vec3(-3, -2, 1), Vec3(0, 0.3f, -4), Vec3(5, 0.3f, 0.2f)}) {
+            std::vector<uint32_t> all, byColour;
+            std::array<size_t, FacingTriangles::kColours> ends{};
+            facing.SeenFrom(eye, all);
+            facing.SeenFromByColour(eye, byColour, ends);
+            ASSERT_EQ(ends.back(), byColour.size());
+            const auto upOf = [&](const TriangleKey& t) {
+                return std::array<float, 3>{mesh->vertices[std::get<0>(t)].normal.y, mesh->vertices[std::get<1>(t)].normal.y,
+                                            mesh->vertices[std::get<2>(t)].normal.y};
+            };
+            // A corner at a half, within rounding (a rounded edge of three steps has one), counts as on both sides.
+            const auto in = [&](const std::array<float, 3>& up, bool top) {
+                return std::all_of(up.begin(), up.end(), [&](float y) { return top ? y > 0.501f : y < 0.499f; });
+            };
+            std::array<std::vector<TriangleKey>, FacingTriangles::kColours> expected;
+            for (const TriangleKey& t : TrianglesIn(all)) {
+                const auto up = upOf(t);
+                expected[in(up, false) ? 0 : in(up, true) ? 1 : 2].push_back(t);
+            }
+            size_t first = 0;
+            for (size_t run = 0; run < FacingTriangles::kColours; ++run) {
+                const std::vector<uint32_t> runIndices(byColour.begin() + static_cast<std::ptrdiff_t>(first),
+                                                       byColour.begin() + static_cast<std::ptrdiff_t>(ends[run]));
+                EXPECT_EQ(TrianglesIn(runIndices), expected[run]) << "run " << run << ", radius " << box.radius;
+                first = ends[run];
+            }
+            // A box seen from above shows its top in one colour; a rounded one from the side shows some of both.
+            if (eye.y > 1) {
+                EXPECT_FALSE(expected[1].empty());
+            }
+            if (box.steps >= 2 && eye.y < 1 && eye.y > 0) {
+                EXPECT_FALSE(expected[2].empty()) << box.radius;
+            }
         }
     }
 }

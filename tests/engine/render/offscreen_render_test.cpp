@@ -218,8 +218,9 @@ TEST_P(OffscreenRender, TopColourGoesOnTheFacesTurnedUpOnly) {
             const auto dominant = [](const Color& c) { return c.g > c.r && c.g > c.b ? 'g' : c.r > c.b ? 'r' : 'b'; };
             EXPECT_EQ(dominant(up), withTop ? 'g' : 'b') << what << (withTop ? " with a top" : "");
             EXPECT_EQ(dominant(front), withTop ? 'r' : 'b') << what << (withTop ? " with a top" : "");
-            if (kind == ShaderKind::Unlit)
+            if (kind == ShaderKind::Unlit) {
                 EXPECT_LT(Distance(up, withTop ? top : main), 0.05f) << (withTop ? "with a top" : "without");
+            }
             EXPECT_EQ(Window::LastRenderStats().programsBuilt, 0) << what;
             GameObject::Destroy(box.Get());
             h.Frame();
@@ -592,9 +593,9 @@ TEST(CoarseMeshes, AMovingCoarserMeshLeavesNothingBehind) {
 }
 
 namespace {
-// Numbered boxes turned every which way (one stretched, one mirrored, one see-through) on a board under a
-// shadow-casting light, with a burst of cube particles; drawn whole, with only the facing triangles sent or
-// with every triangle.
+// Numbered boxes turned every which way (one stretched, one mirrored, one see-through, two of two colours)
+// on a board under a shadow-casting light, with a burst of cube particles; drawn whole, with only the facing
+// triangles sent or with every triangle.
 struct FacingFrame {
     Image image;
     RenderStats stats;
@@ -626,6 +627,16 @@ std::optional<FacingFrame> FrameOfTurnedBoxes(bool facingOnly) {
         box->GetTransform().SetEulerAngles(b.euler);
         box->GetTransform().SetLocalScale(b.scale);
     }
+    // Two colours: the top's and the border's, drawn in runs of one colour where triangles are picked.
+    auto twoColours = Material::Create(ShaderKind::Lit, Color::FromHex(0x3050E0));
+    twoColours->SetColor("_ColorTop", Color::FromHex(0xF0D020));
+    twoColours->SetColor("_ColorBorder", Color::FromHex(0x8040C0));
+    for (const Vec3 euler : {Vec3(0, 20, 0), Vec3(25, 40, 70)}) {
+        GameObject* box = GameObject::Create("Two colours");
+        box->AddComponent<MeshRenderer>(Mesh::Box({1.4f, 0.8f, 1}, 0.2f, 3), twoColours);
+        box->GetTransform().SetPosition({euler.x > 0 ? 1.5f : -1.9f, 0.8f, euler.x > 0 ? -1.2f : 1.2f});
+        box->GetTransform().SetEulerAngles(euler);
+    }
     auto seeThrough = Material::Create(ShaderKind::Lit, Color{0.2f, 0.4f, 1.0f, 0.5f});  // blended
     GameObject* glass = GameObject::Create("Glass");
     glass->AddComponent<MeshRenderer>(mesh, seeThrough);
@@ -652,7 +663,8 @@ std::optional<FacingFrame> FrameOfTurnedBoxes(bool facingOnly) {
 }  // namespace
 
 // Sending only the triangles that face the eye, and into the shadow map only those facing back at the
-// light, leaves out about half of them and changes no pixel.
+// light, leaves out about half of them and changes no pixel; so does drawing a material of two colours in
+// runs of one colour.
 TEST(FacingTriangles, SentAloneTheyGiveThePixelsOfWholeMeshes) {
     const auto whole = FrameOfTurnedBoxes(false);
     const auto facing = FrameOfTurnedBoxes(true);
