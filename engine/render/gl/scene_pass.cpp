@@ -509,8 +509,8 @@ std::vector<MeshRenderer*> Renderer::Impl::DrawOpaqueMeshes(const SceneView& vie
 // triangles show one of the colours all over (FacingTriangles::Colour), so those go through the program
 // without the choice, given that colour, and only the few where a rounded edge turns from the top to a
 // side through the one with it. Both programs work a colour out as the same sum, so the pixels are those of
-// one draw of the lot; the runs only change the order of triangles, which do not overlap (the mesh's
-// fronts, seen from one eye, of a box).
+// one draw of the lot. The runs change only the order of the mesh's triangles, which the depth test makes
+// matter nowhere but where two of them overlap at the very same depth (never on a box).
 bool Renderer::Impl::DrawInColourRuns(const Material& material, int variant, const std::shared_ptr<Mesh>& mesh, const Mat4& model,
                                       const Vec3& eye) {
     gl::GpuMesh& g = meshes.Get(mesh);
