@@ -4,7 +4,8 @@
 # machine's speed: the rasteriser's repeat to the last digit, the main thread's within about 5%. So two
 # builds can be told apart by a few percent where their frame times cannot.
 # Each build runs twice, timing N and 2N frames; the difference is N frames without the start-up.
-# With two builds, the last line gives B's counts as a share of A's.
+# Each build's second line gives the main thread's count without the C library's block copies (see
+# below). With two builds, the last line gives B's counts as a share of A's.
 #
 #   bash tools/render-instructions.sh BENCH_A [BENCH_B] [--filter RenderFrame/40/0/0/] [--frames 20]
 #                                     [--threads 2]
@@ -15,7 +16,7 @@
 # take a few minutes: the simulator runs some fifty times slower than the machine.
 set -euo pipefail
 usage() {
-  sed -n '2,15p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,16p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2
   exit 2
 }
 benches=()
@@ -69,14 +70,42 @@ failed=0
 for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
 [ "$failed" -eq 0 ] || exit 1
 
-# Thread 1 is the main thread; the others are the rasteriser's (and nothing else that counts).
+# Thread 1 is the main thread; the others are the rasteriser's (and nothing else that counts). The C
+# library's block copies on the main thread are also summed apart: the driver copies a block of some
+# 33 KB of its pixel-stage state for each draw whose uniforms changed, and the simulator counts such a
+# copy a byte at a time, as many instructions as bytes, where the processor takes it in a few hundred
+# cycles. A change that adds draws shows as more main-thread work than it costs.
 python3 - "$work" "$frames" "${#benches[@]}" <<'EOF'
-import glob, sys
+import glob, re, sys
 
 work, frames, count = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+block_copy = re.compile(r"__mem(cpy|move)_")  # glibc's copies, as __memcpy_avx_unaligned_erms
+name_entry = re.compile(r"c?fn=(?:\((\d+)\))? ?(.*)")
+
+
+def copies_in(f):
+    """The cost of the block copies' own lines in the rest of a callgrind file (names compressed or not)."""
+    names, current, after_call, total = {}, "", False, 0
+    for line in f:
+        if line.startswith(("fn=", "cfn=")):
+            key, name = name_entry.match(line.rstrip("\n")).groups()
+            if key is not None and name:
+                names[key] = name
+            if line.startswith("fn="):
+                current = name if key is None else names.get(key, "")
+        elif line.startswith("calls="):
+            after_call = True  # the next cost line is what the call cost in all, the callee's
+        elif line[:1].isdigit() or line[:1] in "+-*":
+            if after_call:
+                after_call = False
+            elif block_copy.search(current):
+                fields = line.split()
+                total += int(fields[1]) if len(fields) > 1 else 0
+    return total
+
 
 def totals(run):
-    main = others = 0
+    main = others = copies = 0
     for path in glob.glob(f"{work}/{run}/out.*"):
         thread = total = None
         with open(path) as f:
@@ -85,6 +114,8 @@ def totals(run):
                     thread = int(line.split()[1])
                 elif line.startswith("summary:"):
                     total = int(line.split()[1])
+                    if thread == 1:
+                        copies += copies_in(f)
                     break
         if total is None:
             continue  # the file of the process as a whole stays empty when each thread has its own
@@ -94,18 +125,21 @@ def totals(run):
             others += total
     if main == 0:
         sys.exit(f"render-instructions: no count of the main thread in {work}/{run}")
-    return main, others
+    return main, others, copies
 
 figures = {}
 for name in "AB"[:count]:
-    m1, r1 = totals(f"{name}.{frames}")
-    m2, r2 = totals(f"{name}.{frames * 2}")
-    main, raster = (m2 - m1) / frames / 1e6, (r2 - r1) / frames / 1e6
-    figures[name] = (main, raster, main + raster)
+    m1, r1, c1 = totals(f"{name}.{frames}")
+    m2, r2, c2 = totals(f"{name}.{frames * 2}")
+    main, raster, copied = (m2 - m1) / frames / 1e6, (r2 - r1) / frames / 1e6, (c2 - c1) / frames / 1e6
+    figures[name] = (main, raster, main + raster, main - copied)
     print(f"{name}: {main:.2f} M instructions a frame on the main thread, {raster:.2f} M on the rasteriser's, "
           f"{main + raster:.2f} M in all")
+    print(f"{name}: {copied:.2f} M of the main thread's are block copies, counted a byte at a time: "
+          f"{main - copied:.2f} M without them")
 if count == 2:
     a, b = figures["A"], figures["B"]
     share = [f"{100 * y / x:.1f}%" if x > 0 else "n/a" for x, y in zip(a, b)]
-    print(f"B/A: main thread {share[0]}, rasteriser {share[1]}, in all {share[2]}")
+    print(f"B/A: main thread {share[0]}, rasteriser {share[1]}, in all {share[2]}; "
+          f"main thread without the block copies {share[3]}")
 EOF

@@ -2,7 +2,7 @@
 # tools/render-instructions.sh against a stand-in for valgrind that writes callgrind's per-thread files
 # with known counts: a start-up cost and a cost per timed frame, the second build's rasteriser cheaper.
 # The tool must take the start-up out, tell the main thread from the others, skip the empty file of the
-# whole process, and refuse what it cannot measure.
+# whole process, sum the main thread's block copies apart, and refuse what it cannot measure.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 work="$(mktemp -d)"
@@ -25,13 +25,35 @@ case "$bench" in *cheaper*) raster=100000000 ;; esac
 case "$bench" in *broken*) echo "the bench fell over"; exit 3 ;; esac
 : >"$out"
 printf 'thread: 1\nsummary: %d\n' $((2000000000 + 17000000 * frames)) >"$out-01"
+case "$bench" in
+  *copies*)
+    # The main thread's functions: block copies of 3 M and 1 M a frame (glibc's names, compressed as
+    # callgrind writes them), and calls whose totals are their callees' and count for neither.
+    cat >>"$out-01" <<COSTS
+fn=(1) main
+0 1000
+cfn=(2) __memcpy_avx_unaligned_erms
+calls=4 0
+0 $((700000000 + 9000000 * frames))
+fn=(2)
+0 $((5000000 + 3000000 * frames))
+fn=(3) __memmove_avx_unaligned_erms
++1 $((1000000 * frames))
+cfn=(4) helper
+calls=1 0
+0 $((50000000 * frames))
+fn=(1)
+* 500
+COSTS
+    ;;
+esac
 # The rasteriser's work split unevenly over two threads, as it is.
 printf 'thread: 2\nsummary: %d\n' $((900000000 + raster * frames / 5)) >"$out-02"
 printf 'thread: 3\nsummary: %d\n' $((100000000 + raster * frames * 4 / 5)) >"$out-03"
 echo "BM_GameplayRenderFrame/40/0/0/iterations:$frames 5 ms"
 EOF
 chmod +x "$work/bin/valgrind"
-for name in main cheaper broken; do
+for name in main cheaper broken copies; do
   printf '#!/bin/sh\nexit 0\n' >"$work/$name"
   chmod +x "$work/$name"
 done
@@ -57,6 +79,10 @@ check "one build" 0 "A: 17.00 M instructions a frame on the main thread, 125.00 
   "${tool[@]}" "$work/main" --frames 3
 check "two builds" 0 "B/A: main thread 100.0%, rasteriser 80.0%, in all 82.4%" \
   "${tool[@]}" "$work/main" "$work/cheaper" --frames 4 --filter RenderFrame/5/0/1/
+check "block copies told apart" 0 "A: 4.00 M of the main thread's are block copies, counted a byte at a time: 13.00 M without them" \
+  "${tool[@]}" "$work/copies" --frames 3
+check "block copies in one build" 0 "in all 100.0%; main thread without the block copies 76.5%" \
+  "${tool[@]}" "$work/main" "$work/copies" --frames 2
 check "a bench that fails" 1 "the bench fell over" "${tool[@]}" "$work/broken"
 check "no build" 2 "" "${tool[@]}"
 check "three builds" 2 "" "${tool[@]}" "$work/main" "$work/main" "$work/main"
