@@ -139,19 +139,35 @@ void SetMaterial(gl::Program& p, const Material& m, gl::TextureCache& textures) 
     }
 }
 
+// Whether a draw of `g` sends only the triangles picked from its planes (`pick`: the setting). A model that
+// mirrors turns the fronts around on the screen, and a mesh with few triangles is not worth picking from:
+// those are sent whole.
+bool SendsPicked(const gl::GpuMesh& g, const Mat4& model, bool pick) {
+    return pick && g.facing.Kept() && glm::determinant(glm::mat3(model)) > 0;
+}
+
+void CountSent(RenderStats& stats, const gl::GpuMesh& g, const std::vector<uint32_t>* picked) {
+    stats.meshTriangles += g.indexCount / 3;
+    if (picked) stats.trianglesLeftOut += (g.indexCount - static_cast<GLsizei>(picked->size())) / 3;
+}
+
+void SetModel(gl::Program& p, const Mat4& model, const Mat4& inverse) {
+    p.Set("uModel", model);
+    p.Set("uNormalMatrix", glm::mat3(glm::transpose(inverse)));
+}
+
 // Draws the triangles of the mesh that the back-face test keeps: `seen` picks them from its planes, given
-// the inverse of the model matrix, into `picked`. A model that mirrors turns the fronts around on the
-// screen, and a mesh with few triangles is not worth picking from: those are sent whole.
+// the inverse of the model matrix, into `picked`.
 template <typename Seen>
 void DrawFacing(gl::GpuMesh& g, const Mat4& model, const Mat4& inverse, bool pick, std::vector<uint32_t>& picked,
                 RenderStats& stats, Seen seen) {
-    stats.meshTriangles += g.indexCount / 3;
-    if (pick && g.facing.Kept() && glm::determinant(glm::mat3(model)) > 0) {
+    if (SendsPicked(g, model, pick)) {
         seen(inverse, picked);
-        stats.trianglesLeftOut += (g.indexCount - static_cast<GLsizei>(picked.size())) / 3;
+        CountSent(stats, g, &picked);
         gl::DrawTriangles(g, picked);
         return;
     }
+    CountSent(stats, g, nullptr);
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
 }
@@ -161,8 +177,7 @@ void DrawMesh(gl::Program& p, gl::MeshCache& meshes, const std::shared_ptr<Mesh>
               bool pick, std::vector<uint32_t>& picked, RenderStats& stats) {
     gl::GpuMesh& g = meshes.Get(mesh);
     const Mat4 inverse = glm::inverse(model);
-    p.Set("uModel", model);
-    p.Set("uNormalMatrix", glm::mat3(glm::transpose(inverse)));
+    SetModel(p, model, inverse);
     DrawFacing(g, model, inverse, pick, picked, stats,
                [&](const Mat4& toMesh, std::vector<uint32_t>& out) { g.facing.SeenFrom(Vec3(toMesh * Vec4(eye, 1.0f)), out); });
 }
@@ -514,15 +529,14 @@ std::vector<MeshRenderer*> Renderer::Impl::DrawOpaqueMeshes(const SceneView& vie
 bool Renderer::Impl::DrawInColourRuns(const Material& material, int variant, const std::shared_ptr<Mesh>& mesh, const Mat4& model,
                                       const Vec3& eye) {
     gl::GpuMesh& g = meshes.Get(mesh);
-    if (!settings.sendFacingTrianglesOnly || !g.facing.Kept() || glm::determinant(glm::mat3(model)) <= 0) return false;
+    if (!SendsPicked(g, model, settings.sendFacingTrianglesOnly)) return false;
     gl::Program* oneColour = MeshProgram(variant & ~kMeshTop);
     gl::Program* bothColours = MeshProgram(variant);
     if (!oneColour || !bothColours) return false;
     const Mat4 inverse = glm::inverse(model);
     std::array<size_t, FacingTriangles::kColours> ends{};
     g.facing.SeenFromByColour(Vec3(inverse * Vec4(eye, 1.0f)), pickedIndices, ends);
-    stats.meshTriangles += g.indexCount / 3;
-    stats.trianglesLeftOut += (g.indexCount - static_cast<GLsizei>(pickedIndices.size())) / 3;
+    CountSent(stats, g, &pickedIndices);
     gl::UploadTriangles(g, pickedIndices);
     size_t first = 0;
     for (size_t run = 0; run < FacingTriangles::kColours; ++run) {
@@ -533,8 +547,7 @@ bool Renderer::Impl::DrawInColourRuns(const Material& material, int variant, con
             p.Use();
             SetMaterial(p, material, textures);  // the border colour as uColor
             if (colour == FacingTriangles::Colour::Top) p.Set("uColor", material.GetColor("_ColorTop"));
-            p.Set("uModel", model);
-            p.Set("uNormalMatrix", glm::mat3(glm::transpose(inverse)));
+            SetModel(p, model, inverse);
             gl::DrawUploaded(g, first, count);
             ++stats.drawCalls;
         }
