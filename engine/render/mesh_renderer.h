@@ -10,7 +10,8 @@ namespace engine {
 class Material;
 class Mesh;
 
-class MeshRenderer : public Component {
+// Final: the renderer finds it among all components by its exact type.
+class MeshRenderer final : public Component {
 public:
     MeshRenderer() = default;
     MeshRenderer(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material);

@@ -27,7 +27,8 @@ struct Particle {
     float lifetime = 1;  // seconds
 };
 
-class ParticleSystem : public Component {
+// Final: the renderer finds it among all components by its exact type.
+class ParticleSystem final : public Component {
 public:
     // Starts emitting: the burst at once, then `rateOverTime` for `duration`. Restarts when playing.
     void Play(bool withChildren = true);

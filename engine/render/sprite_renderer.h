@@ -11,7 +11,8 @@
 
 namespace engine {
 
-class SpriteRenderer : public Component {
+// Final: the renderer finds it among all components by its exact type.
+class SpriteRenderer final : public Component {
 public:
     SpriteRenderer() = default;
     explicit SpriteRenderer(std::string spritePath) : sprite(std::move(spritePath)) {}

@@ -10,7 +10,8 @@
 
 namespace engine {
 
-class TextLabel3D : public Component {
+// Final: the renderer finds it among all components by its exact type.
+class TextLabel3D final : public Component {
 public:
     TextLabel3D() = default;
     explicit TextLabel3D(std::string t) : text(std::move(t)) {}

@@ -14,7 +14,8 @@ struct TrailPoint {
     double time;  // Time::Now() when recorded
 };
 
-class TrailRenderer : public Component {
+// Final: the renderer finds it among all components by its exact type.
+class TrailRenderer final : public Component {
 public:
     // Forgets every point: the next one starts a new trail (a cube back in the pool leaves no streak).
     void Clear() { points.clear(); }

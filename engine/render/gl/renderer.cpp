@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 namespace engine {
@@ -102,6 +104,17 @@ void Renderer::Impl::Release() {
     dynamic.reset();
 }
 
+namespace {
+// `c` as a T when `type` (its dynamic type) is T. Every live component is sorted this way each frame:
+// five dynamic_casts, each a walk up the class tree when it fails, were 3% of the main thread's
+// instructions in a frame of 40 cubes. T must be final for the exact type to be the whole answer.
+template <typename T>
+T* AsExactly(Component* c, const std::type_info& type) {
+    static_assert(std::is_final_v<T>, "a class derived from T would go unseen");
+    return type == typeid(T) ? static_cast<T*>(c) : nullptr;
+}
+}  // namespace
+
 void Renderer::Impl::Gather() {
     frame = Frame{};
     frame.camera = Camera::Main();
@@ -109,15 +122,16 @@ void Renderer::Impl::Gather() {
     if (!Engine::Exists()) return;
     for (Component* c : Engine::Current().GetWorld().AllComponents()) {
         if (!IsLive(c) || c->IsBeingDestroyed() || !c->IsActiveAndEnabled()) continue;
-        if (auto* m = dynamic_cast<MeshRenderer*>(c)) {
+        const std::type_info& type = typeid(*c);
+        if (auto* m = AsExactly<MeshRenderer>(c, type)) {
             if (m->WillDraw()) frame.meshes.push_back(m);
-        } else if (auto* t = dynamic_cast<TextLabel3D*>(c)) {
+        } else if (auto* t = AsExactly<TextLabel3D>(c, type)) {
             if (!t->text.empty() && t->color.a > 0) frame.labels.push_back(t);
-        } else if (auto* s = dynamic_cast<SpriteRenderer*>(c)) {
+        } else if (auto* s = AsExactly<SpriteRenderer>(c, type)) {
             if (s->color.a > 0) frame.sprites.push_back(s);
-        } else if (auto* p = dynamic_cast<ParticleSystem*>(c)) {
+        } else if (auto* p = AsExactly<ParticleSystem>(c, type)) {
             if (p->ParticleCount() > 0) frame.particles.push_back(p);
-        } else if (auto* tr = dynamic_cast<TrailRenderer*>(c)) {
+        } else if (auto* tr = AsExactly<TrailRenderer>(c, type)) {
             if (!tr->Points().empty()) frame.trails.push_back(tr);
         }
     }
