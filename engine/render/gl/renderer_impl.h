@@ -259,7 +259,8 @@ struct Renderer::Impl {
     const LabelPlacement* PlacementOf(const TextLabel3D* label) const;
     void DrawLabels(const SceneView& view, LabelLayer layer);
     void DrawBlended(const SceneView& view, const std::vector<MeshRenderer*>& blendedMeshes);
-    void DrawSprite(const SceneView& view, const SpriteRenderer& sprite);
+    // Sprites that share a texture and a program, in the order given, in one draw.
+    void DrawSprites(const SceneView& view, const std::vector<const SpriteRenderer*>& run);
     void DrawBillboardParticles(const SceneView& view);
     void DrawTrails(const SceneView& view);
     // The driver builds code of its own for each way a draw is made (program, depth and blend state, kind

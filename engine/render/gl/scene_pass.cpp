@@ -181,6 +181,10 @@ void DrawMesh(gl::Program& p, gl::MeshCache& meshes, const std::shared_ptr<Mesh>
     DrawFacing(g, model, inverse, pick, picked, stats,
                [&](const Mat4& toMesh, std::vector<uint32_t>& out) { g.facing.SeenFrom(Vec3(toMesh * Vec4(eye, 1.0f)), out); });
 }
+// A sprite with a fill is drawn by the shaped program, the rest by the plain one.
+bool Shaped(const SpriteRenderer& s) { return s.fillMethod != UIFillMethod::None; }
+
+bool SameSpriteDraw(const SpriteRenderer& a, const SpriteRenderer& b) { return Shaped(a) == Shaped(b) && a.sprite == b.sprite; }
 }  // namespace
 
 std::array<Vec3, 8> BoxCorners(const Mat4& model, const Vec3& lo, const Vec3& hi) {
@@ -746,49 +750,60 @@ void Renderer::Impl::DrawBlended(const SceneView& view, const std::vector<MeshRe
     std::stable_sort(queue.begin(), queue.end(), [](const Blended& a, const Blended& b) {
         return a.order != b.order ? a.order < b.order : a.distance > b.distance;
     });
-    for (const Blended& b : queue) {
-        if (b.mesh) {
+    std::vector<const SpriteRenderer*> run;
+    for (size_t i = 0; i < queue.size();) {
+        if (const MeshRenderer* mesh = queue[i].mesh) {
             glEnable(GL_CULL_FACE);
-            gl::Program* p = MeshProgram(*b.mesh->SharedMaterial(), b.mesh->receiveShadows);
+            ++i;
+            gl::Program* p = MeshProgram(*mesh->SharedMaterial(), mesh->receiveShadows);
             if (!p) continue;
-            SetMaterial(*p, *b.mesh->SharedMaterial(), textures);
-            DrawMesh(*p, meshes, MeshDrawn(*b.mesh), ModelOf(b.mesh), view.cameraPos, settings.sendFacingTrianglesOnly,
-                     pickedIndices, stats);
+            SetMaterial(*p, *mesh->SharedMaterial(), textures);
+            DrawMesh(*p, meshes, MeshDrawn(*mesh), ModelOf(mesh), view.cameraPos, settings.sendFacingTrianglesOnly, pickedIndices,
+                     stats);
             ++stats.meshes;
-        } else {
-            DrawSprite(view, *b.sprite);
+            ++stats.drawCalls;
+            continue;
         }
+        // Sprites in a row that one draw can take (the same texture and program) go out together: a
+        // draw's quads are blended in their order, so the pixels are those of a draw for each.
+        run.clear();
+        for (; i < queue.size() && queue[i].sprite && (run.empty() || SameSpriteDraw(*run.front(), *queue[i].sprite)); ++i)
+            run.push_back(queue[i].sprite);
+        DrawSprites(view, run);
         ++stats.drawCalls;
     }
 }
 
-void Renderer::Impl::DrawSprite(const SceneView& view, const SpriteRenderer& s) {
+void Renderer::Impl::DrawSprites(const SceneView& view, const std::vector<const SpriteRenderer*>& run) {
     glDisable(GL_CULL_FACE);
-    gl::QuadShape shape;
-    if (s.fillMethod != UIFillMethod::None && UseShapedSprite(view.viewProj)) {
-        shape.fill = static_cast<float>(s.fillMethod);
-        shape.fillAmount = std::clamp(s.fillAmount, 0.0f, 1.0f);
-    } else {
-        sprite.Use();
+    const bool shaped = Shaped(*run.front()) && UseShapedSprite(view.viewProj);
+    if (!Shaped(*run.front())) sprite.Use();
+    const std::string& texture = run.front()->sprite;
+    glBindTexture(GL_TEXTURE_2D, texture.empty() ? textures.White() : textures.Get(texture).id);
+    std::vector<gl::DynamicVertex> quads;
+    for (const SpriteRenderer* s : run) {
+        gl::QuadShape shape;
+        if (shaped) {
+            shape.fill = static_cast<float>(s->fillMethod);
+            shape.fillAmount = std::clamp(s->fillAmount, 0.0f, 1.0f);
+        }
+        const Transform& t = s->GetTransform();
+        const Vec2 half = s->size * 0.5f;
+        if (s->billboard) {
+            const Vec3 c = t.Position();
+            const Vec3 scale = t.LossyScale();
+            const Vec3 r = view.right * half.x * scale.x, u = view.up * half.y * scale.y;
+            const Vec3 corners[4] = {c - r - u, c + r - u, c + r + u, c - r + u};
+            gl::AppendQuad(quads, corners, s->color, {0, 0}, {1, 1}, shape);
+        } else {
+            const Mat4 m = t.LocalToWorld();
+            const Vec3 corners[4] = {Vec3(m * Vec4(-half.x, -half.y, 0, 1)), Vec3(m * Vec4(half.x, -half.y, 0, 1)),
+                                     Vec3(m * Vec4(half.x, half.y, 0, 1)), Vec3(m * Vec4(-half.x, half.y, 0, 1))};
+            gl::AppendQuad(quads, corners, s->color, {0, 0}, {1, 1}, shape);
+        }
     }
-    glBindTexture(GL_TEXTURE_2D, s.sprite.empty() ? textures.White() : textures.Get(s.sprite).id);
-    const Transform& t = s.GetTransform();
-    const Vec2 half = s.size * 0.5f;
-    std::vector<gl::DynamicVertex> quad;
-    if (s.billboard) {
-        const Vec3 c = t.Position();
-        const Vec3 scale = t.LossyScale();
-        const Vec3 r = view.right * half.x * scale.x, u = view.up * half.y * scale.y;
-        const Vec3 corners[4] = {c - r - u, c + r - u, c + r + u, c - r + u};
-        gl::AppendQuad(quad, corners, s.color, {0, 0}, {1, 1}, shape);
-    } else {
-        const Mat4 m = t.LocalToWorld();
-        const Vec3 corners[4] = {Vec3(m * Vec4(-half.x, -half.y, 0, 1)), Vec3(m * Vec4(half.x, -half.y, 0, 1)),
-                                 Vec3(m * Vec4(half.x, half.y, 0, 1)), Vec3(m * Vec4(-half.x, half.y, 0, 1))};
-        gl::AppendQuad(quad, corners, s.color, {0, 0}, {1, 1}, shape);
-    }
-    dynamic->Draw(quad);
-    ++stats.sprites;
+    dynamic->Draw(quads);
+    stats.sprites += static_cast<int>(run.size());
 }
 
 void Renderer::Impl::DrawBillboardParticles(const SceneView& view) {

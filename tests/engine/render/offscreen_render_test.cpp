@@ -371,6 +371,62 @@ TEST_P(OffscreenRender, UiCommandsDrawnTogetherGiveThePixelsOfSeparateDraws) {
     EXPECT_GT(Distance(frames[0].Pixel(40, 310), frames[0].Pixel(40, 200)), 0.3f);
 }
 
+// Sprites in a row that share a texture and a program go out in one draw, each keeping its colour and
+// fill; the picture is the one they give drawn one by one (here forced apart by sprites of another texture
+// between them in the drawing order, off to the camera's side where they cover nothing).
+TEST_P(OffscreenRender, SpritesDrawnTogetherGiveThePixelsOfSeparateDraws) {
+    Camera* camera = testscene::AddCamera();
+    const Transform& eye = camera->GetTransform();
+    struct Placed {
+        Vec3 local;  // in the camera's frame: x right, z ahead
+        Color color;
+        UIFillMethod fill;
+    };
+    // Farthest first, as they are drawn; overlapping and half see-through, so the blend shows their order.
+    const Placed placed[] = {
+        {{-1.2f, 0, 10}, {1, 0, 0, 0.6f}, UIFillMethod::None}, {{-0.6f, 0.2f, 9}, {0, 1, 0, 0.6f}, UIFillMethod::None},
+        {{0, 0, 8}, {0, 0, 1, 0.6f}, UIFillMethod::Radial360}, {{0.6f, 0.2f, 7}, {1, 1, 0, 0.6f}, UIFillMethod::Radial360},
+        {{1.2f, 0, 6}, {1, 0, 1, 0.6f}, UIFillMethod::None},
+    };
+    std::vector<Image> frames;
+    std::vector<int> drawCalls;
+    for (bool apart : {false, true}) {
+        std::vector<GameObject*> made;
+        auto add = [&](const Vec3& local, const std::string& texture, const Color& color, UIFillMethod fill) {
+            GameObject* go = GameObject::Create("Sprite");
+            go->GetTransform().SetPosition(eye.TransformPoint(local));
+            go->GetTransform().SetRotation(eye.Rotation());
+            auto* s = go->AddComponent<SpriteRenderer>(texture);
+            s->size = {2, 2};
+            s->color = color;
+            s->fillMethod = fill;
+            s->fillAmount = 0.7f;
+            made.push_back(go);
+        };
+        for (size_t i = 0; i < std::size(placed); ++i) {
+            add(placed[i].local, "sprites/circle.png", placed[i].color, placed[i].fill);
+            if (apart && i + 1 < std::size(placed)) {
+                // Straight out to the side, halfway in distance between this sprite and the next.
+                const float between = (glm::length(placed[i].local) + glm::length(placed[i + 1].local)) * 0.5f;
+                add({between, 0, 0}, "sprites/white.png", {1, 1, 1, 1}, UIFillMethod::None);
+            }
+        }
+        frames.push_back(RenderFrame());
+        drawCalls.push_back(Window::LastRenderStats().drawCalls);
+        for (GameObject* go : made) GameObject::Destroy(go);
+        h.Frame();
+    }
+    // Together: the two plain, the two filled and the last plain one, three draws; apart, one for each
+    // of the nine.
+    EXPECT_EQ(drawCalls[1] - drawCalls[0], 6);
+    ASSERT_EQ(frames[0].rgba.size(), frames[1].rgba.size());
+    EXPECT_TRUE(frames[0].rgba == frames[1].rgba);
+    // And they did draw: the farthest one tints the sky where nothing covers it.
+    const Vec3 far = camera->WorldToScreenPoint(eye.TransformPoint(placed[0].local - Vec3(0.6f, 0, 0)));
+    const Color tinted = frames[0].Pixel(int(far.x), int(far.y));
+    EXPECT_TRUE(tinted.r > tinted.g + 0.2f && tinted.r > tinted.b) << tinted.r << " " << tinted.g << " " << tinted.b;
+}
+
 // More UI than the stream buffer holds at once still draws whole: the buffer takes fresh storage mid-frame.
 TEST_P(OffscreenRender, UiLargerThanTheStreamBufferDrawsEveryCommand) {
     testscene::AddCamera();
