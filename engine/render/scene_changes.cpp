@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace engine {
@@ -38,11 +40,25 @@ PixelRect PixelRect::Covering(const Mat4& viewProj, const Vec3* points, int coun
 }
 
 Signature& Signature::Add(const void* data, size_t bytes) {
+    // FNV-1a taken eight bytes a step (then four, then one): every frame signs each drawable's matrix
+    // and material, and a byte a step was a tenth of the main thread's work on a settled board. For a
+    // given word, a step maps the running value one to one (an odd multiplier), so a change in any one
+    // word always changes the signature, as a change in any one byte did.
+    constexpr uint64_t kPrime = 1099511628211ull;
     const auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < bytes; ++i) {
-        value ^= p[i];
-        value *= 1099511628211ull;
+    size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        value = (value ^ word) * kPrime;
     }
+    if (i + 4 <= bytes) {
+        uint32_t word;
+        std::memcpy(&word, p + i, 4);
+        value = (value ^ word) * kPrime;
+        i += 4;
+    }
+    for (; i < bytes; ++i) value = (value ^ p[i]) * kPrime;
     return *this;
 }
 

@@ -260,6 +260,22 @@ TEST(Signature, DiffersWhenAnyValueDiffers) {
               Signature().Add(std::string_view("a")).Add(std::string_view("bc")).Value());
 }
 
+// Any one bit changed, in a value of any length (signed eight bytes, four bytes and one byte at a time),
+// changes the signature.
+TEST(Signature, EveryBitOfAValueCounts) {
+    const std::vector<size_t> lengths = {1, 3, 4, 7, 8, 12, 16, 64, 67};
+    for (size_t length : lengths) {
+        std::vector<unsigned char> bytes(length);
+        for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<unsigned char>(i * 37 + 11);
+        const uint64_t base = Signature().Add(bytes.data(), bytes.size()).Value();
+        for (size_t bit = 0; bit < length * 8; ++bit) {
+            std::vector<unsigned char> flipped = bytes;
+            flipped[bit / 8] ^= static_cast<unsigned char>(1u << (bit % 8));
+            EXPECT_NE(Signature().Add(flipped.data(), flipped.size()).Value(), base) << length << " bytes, bit " << bit;
+        }
+    }
+}
+
 // Three UI items as a list and the rectangles a change of it reports, from a list drawn last frame.
 TEST(UiChanges, ReportsTheItemsThatDifferAndWhatLiesBetweenWhereItemsCameOrWent) {
     using Item = UiChanges::Item;
