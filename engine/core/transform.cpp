@@ -11,8 +11,21 @@
 namespace engine {
 
 Mat4 Transform::LocalToWorld() const {
-    Mat4 local = glm::translate(Mat4(1), localPosition) * glm::mat4_cast(localRotation) * glm::scale(Mat4(1), localScale);
-    return parent ? parent->LocalToWorld() * local : local;
+    // The renderer asks for every drawable's each frame, and labels and badges sit two or three levels
+    // down: made afresh, the walk up was an eighth of a settled frame's work on the main thread.
+    if (!worldKnown) {
+        const Mat4 local =
+            glm::translate(Mat4(1), localPosition) * glm::mat4_cast(localRotation) * glm::scale(Mat4(1), localScale);
+        world = parent ? parent->LocalToWorld() * local : local;
+        worldKnown = true;
+    }
+    return world;
+}
+
+void Transform::Moved() {
+    if (!worldKnown) return;
+    worldKnown = false;
+    for (Transform* c : children) c->Moved();
 }
 
 Mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
@@ -22,11 +35,17 @@ Vec3 Transform::Position() const {
     return Vec3(parent->LocalToWorld() * Vec4(localPosition, 1));
 }
 
-void Transform::SetPosition(const Vec3& p) { localPosition = parent ? Vec3(parent->WorldToLocal() * Vec4(p, 1)) : p; }
+void Transform::SetPosition(const Vec3& p) {
+    localPosition = parent ? Vec3(parent->WorldToLocal() * Vec4(p, 1)) : p;
+    Moved();
+}
 
 Quat Transform::Rotation() const { return parent ? parent->Rotation() * localRotation : localRotation; }
 
-void Transform::SetRotation(const Quat& q) { localRotation = parent ? glm::inverse(parent->Rotation()) * q : q; }
+void Transform::SetRotation(const Quat& q) {
+    localRotation = parent ? glm::inverse(parent->Rotation()) * q : q;
+    Moved();
+}
 
 Vec3 Transform::LossyScale() const { return parent ? parent->LossyScale() * localScale : localScale; }
 
@@ -63,6 +82,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPose) {
         std::erase(owner.scene->roots, &owner);
     }
     parent = newParent;
+    Moved();
     if (parent) {
         parent->children.push_back(this);
         owner.scene = parent->owner.scene;
@@ -75,6 +95,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPose) {
         const Vec3 ps = parent ? parent->LossyScale() : Vec3(1);
         localScale =
             Vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0, ps.z != 0 ? worldScale.z / ps.z : 0);
+        Moved();
     }
     const bool parentActive = parent ? parent->owner.ActiveInHierarchy() : true;
     if (owner.ActiveInHierarchy() != (parentActive && owner.ActiveSelf())) World::Current().OnActiveChanged(&owner);

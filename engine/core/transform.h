@@ -17,13 +17,22 @@ public:
 
     // Local values, relative to the parent (or the world for a root).
     const Vec3& LocalPosition() const { return localPosition; }
-    void SetLocalPosition(const Vec3& p) { localPosition = p; }
+    void SetLocalPosition(const Vec3& p) {
+        localPosition = p;
+        Moved();
+    }
     const Quat& LocalRotation() const { return localRotation; }
-    void SetLocalRotation(const Quat& q) { localRotation = q; }
+    void SetLocalRotation(const Quat& q) {
+        localRotation = q;
+        Moved();
+    }
     const Vec3& LocalScale() const { return localScale; }
-    void SetLocalScale(const Vec3& s) { localScale = s; }
+    void SetLocalScale(const Vec3& s) {
+        localScale = s;
+        Moved();
+    }
     Vec3 LocalEulerAngles() const { return EulerDegreesFromQuat(localRotation); }
-    void SetLocalEulerAngles(const Vec3& degrees) { localRotation = QuatFromEulerDegrees(degrees); }
+    void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(QuatFromEulerDegrees(degrees)); }
 
     // World values, computed through the parents.
     Vec3 Position() const;
@@ -33,7 +42,7 @@ public:
     Vec3 EulerAngles() const { return EulerDegreesFromQuat(Rotation()); }
     void SetEulerAngles(const Vec3& degrees) { SetRotation(QuatFromEulerDegrees(degrees)); }
     Vec3 LossyScale() const;
-    Mat4 LocalToWorld() const;
+    Mat4 LocalToWorld() const;  // kept until this transform or one above it changes
     Mat4 WorldToLocal() const;
     Vec3 TransformPoint(const Vec3& local) const;
     Vec3 InverseTransformPoint(const Vec3& world) const;
@@ -59,12 +68,18 @@ private:
     friend class GameObject;
     friend class World;
 
+    // Forgets the kept world matrix here and below. A kept matrix is made from its parent's (made on the
+    // way), so where one is not known none below it is either, and the walk stops there.
+    void Moved();
+
     GameObject& owner;
     Vec3 localPosition{0, 0, 0};
     Quat localRotation{1, 0, 0, 0};
     Vec3 localScale{1, 1, 1};
     Transform* parent = nullptr;
     std::vector<Transform*> children;
+    mutable Mat4 world{1.0f};
+    mutable bool worldKnown = false;
 };
 
 }  // namespace engine

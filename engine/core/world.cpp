@@ -205,6 +205,7 @@ void World::DestroyNow(GameObject* object) {
     if (Transform* p = object->transform.parent) {
         std::erase(p->children, &object->transform);
         object->transform.parent = nullptr;
+        object->transform.Moved();
     } else {
         RemoveFromScene(object);
     }

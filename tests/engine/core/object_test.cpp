@@ -2,6 +2,9 @@
 #include "engine/testing/test_harness.h"
 
 #include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <functional>
 
 using namespace engine;
 
@@ -60,6 +63,82 @@ TEST(Transform, WorldPoseFollowsTheParentAndReparentingKeepsIt) {
     EXPECT_NEAR(child->GetTransform().Position().x, 3.0f, 1e-5f);
     EXPECT_NEAR(child->GetTransform().LocalScale().x, 2.0f, 1e-5f);
     EXPECT_EQ(parent->GetTransform().ChildCount(), 0);
+}
+
+// The world matrix is kept between asks; a change of any kind, at any level above or at the object, shows
+// in the next ask as in one made from the local values afresh.
+TEST(Transform, AKeptWorldMatrixFollowsEveryChangeAboveAndAtTheObject) {
+    engine::testing::Harness h;
+    struct Change {
+        const char* name;
+        std::function<void(Transform& changed, Transform& other)> apply;
+        bool movesARoot = true;  // a root already has no parent
+    };
+    const Change changes[] = {
+        {"local position",
+         [](Transform& t, Transform&) {
+             t.SetLocalPosition({0.5f, -1, 2});
+         }},
+        {"local rotation",
+         [](Transform& t, Transform&) {
+             t.SetLocalRotation(QuatFromEulerDegrees({10, 20, 30}));
+         }},
+        {"local euler angles",
+         [](Transform& t, Transform&) {
+             t.SetLocalEulerAngles({0, 90, 0});
+         }},
+        {"local scale",
+         [](Transform& t, Transform&) {
+             t.SetLocalScale({1, 3, 1});
+         }},
+        {"world position",
+         [](Transform& t, Transform&) {
+             t.SetPosition({4, 0, -2});
+         }},
+        {"world rotation",
+         [](Transform& t, Transform&) {
+             t.SetRotation(QuatFromEulerDegrees({0, 0, 45}));
+         }},
+        {"translation",
+         [](Transform& t, Transform&) {
+             t.Translate({0, 1, 0});
+         }},
+        {"new parent, pose kept", [](Transform& t, Transform& other) { t.SetParent(&other, true); }},
+        {"new parent, local values kept", [](Transform& t, Transform& other) { t.SetParent(&other, false); }},
+        {"no parent", [](Transform& t, Transform&) { t.SetParent(nullptr, false); }, false},
+    };
+    // Made from the local values, without anything kept.
+    const std::function<Mat4(const Transform&)> afresh = [&](const Transform& t) {
+        const Mat4 local =
+            glm::translate(Mat4(1), t.LocalPosition()) * glm::mat4_cast(t.LocalRotation()) * glm::scale(Mat4(1), t.LocalScale());
+        return t.Parent() ? afresh(*t.Parent()) * local : local;
+    };
+    for (const Change& change : changes)
+        for (int level = change.movesARoot ? 0 : 1; level < 3; ++level) {
+            SCOPED_TRACE(::testing::Message() << change.name << " at level " << level);
+            GameObject* other = GameObject::Create("Other");
+            other->GetTransform().SetPosition({-3, 1, 1});
+            other->GetTransform().SetEulerAngles({0, 30, 0});
+            GameObject* root = GameObject::Create("Root");
+            root->GetTransform().SetPosition({1, 2, 3});
+            root->GetTransform().SetEulerAngles({0, 45, 0});
+            GameObject* middle = GameObject::Create("Middle", &root->GetTransform());
+            middle->GetTransform().SetLocalPosition({0, 1, 0});
+            middle->GetTransform().SetLocalScale({2, 2, 2});
+            GameObject* leaf = GameObject::Create("Leaf", &middle->GetTransform());
+            leaf->GetTransform().SetLocalPosition({0.5f, 0, 0.5f});
+            Transform* levels[] = {&root->GetTransform(), &middle->GetTransform(), &leaf->GetTransform()};
+            // Asked first, so that every level keeps its matrix.
+            const Mat4 before = leaf->GetTransform().LocalToWorld();
+            ASSERT_EQ(before, afresh(leaf->GetTransform()));
+            change.apply(*levels[level], other->GetTransform());
+            const Mat4 after = leaf->GetTransform().LocalToWorld();
+            EXPECT_EQ(after, afresh(leaf->GetTransform()));
+            EXPECT_NE(after, before);
+            EXPECT_EQ(middle->GetTransform().LocalToWorld(), afresh(middle->GetTransform()));
+            for (GameObject* o : {other, root, leaf}) GameObject::Destroy(o);
+            h.Frame();
+        }
 }
 
 TEST(Transform, RefusesACycle) {
