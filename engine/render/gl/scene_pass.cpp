@@ -181,9 +181,11 @@ void DrawMesh(gl::Program& p, gl::MeshCache& meshes, const std::shared_ptr<Mesh>
     DrawFacing(g, model, inverse, pick, picked, stats,
                [&](const Mat4& toMesh, std::vector<uint32_t>& out) { g.facing.SeenFrom(Vec3(toMesh * Vec4(eye, 1.0f)), out); });
 }
+
 // A sprite with a fill is drawn by the shaped program, the rest by the plain one.
 bool Shaped(const SpriteRenderer& s) { return s.fillMethod != UIFillMethod::None; }
 
+// Whether one draw can take both: the same program and the same texture.
 bool SameSpriteDraw(const SpriteRenderer& a, const SpriteRenderer& b) { return Shaped(a) == Shaped(b) && a.sprite == b.sprite; }
 }  // namespace
 
