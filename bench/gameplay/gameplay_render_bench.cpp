@@ -112,19 +112,20 @@ double Milliseconds(Clock::time_point since) { return std::chrono::duration<doub
 
 // Arguments: the number of cubes on the board; 1 to let the adaptive resolution of the game's settings
 // work, 2 to draw the scene always at its lowest scale (where a slow device settles), 0 to draw it always
-// at full resolution (the look of the reference images); 1 to draw
+// at full resolution (the look of the reference images), 3 the same with frames run as in the game; 1 to draw
 // again only what changed, as the game does (on a settled board, next to nothing), 0 to draw the whole
 // scene every frame (what a frame costs when everything moves).
 // Without adaptive resolution each frame is timed to the end of its drawing (the GPU is waited for);
-// with it, frames run as in the game (each waits for the previous one's drawing) and are timed start
-// to start.
+// with it, and with 3, frames run as in the game (the driver may still draw one while the next is sent,
+// as many as the settings' framesInFlight) and are timed start to start.
 void BM_GameplayRenderFrame(benchmark::State& state) {
     gameplay_test::SceneHarness s;
     s.Load();
     s.FillBoard(static_cast<int>(state.range(0)));  // settled headless: faster
     const bool adaptive = state.range(1) == 1;
+    const bool asInGame = adaptive || state.range(1) == 3;
     engine::WindowSettings settings = gameplay_test::GameWindowSettings();
-    if (state.range(1) == 0) settings.minSceneScale = 1;
+    if (state.range(1) == 0 || state.range(1) == 3) settings.minSceneScale = 1;
     if (state.range(1) == 2) settings.maxSceneScale = settings.minSceneScale;
     settings.redrawChangedOnly = state.range(2) != 0;
     std::string error;
@@ -139,7 +140,7 @@ void BM_GameplayRenderFrame(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = Clock::now();
         s.h.Frame();
-        if (adaptive) {
+        if (asInGame) {
             figures.Add(Milliseconds(last));
             last = Clock::now();
         } else {
@@ -152,6 +153,7 @@ void BM_GameplayRenderFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GameplayRenderFrame)
     ->Args({40, 0, 0})
+    ->Args({40, 3, 0})
     ->Args({5, 0, 0})
     ->Args({40, 0, 1})
     ->Args({5, 0, 1})

@@ -19,6 +19,7 @@ twofold_engine_library(render
     ${CMAKE_CURRENT_LIST_DIR}/trail_renderer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ui_draw_queue.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gl/font_cache.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/gl/frame_fences.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gl/gl_context.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gl/library_code.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gl/redraw_region.cpp

@@ -64,6 +64,12 @@ void ReadWindowSettings(const nlohmann::json& asset, WindowSettings& settings) {
     ReadKey(asset, "coarseMeshesBelowScale", settings.coarseMeshesBelowScale);
     ReadKey(asset, "redrawChangedOnly", settings.redrawChangedOnly);
     ReadKey(asset, "sendFacingTrianglesOnly", settings.sendFacingTrianglesOnly);
+    const int framesInFlight = settings.framesInFlight;
+    ReadKey(asset, "framesInFlight", settings.framesInFlight);
+    if (settings.framesInFlight < 1 || settings.framesInFlight > 3) {
+        Log::Error("Window settings: \"framesInFlight\" is {}, not 1 to 3; kept {}", settings.framesInFlight, framesInFlight);
+        settings.framesInFlight = framesInFlight;
+    }
     ReadKey(asset, "driverCompilerLibrary", settings.driverCompilerLibrary);
 }
 

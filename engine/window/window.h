@@ -33,6 +33,7 @@ struct WindowSettings {
     float coarseMeshesBelowScale = 0.0f;  // RendererSettings::coarseMeshesBelowScale
     bool redrawChangedOnly = true;        // RendererSettings::redrawChangedOnly
     bool sendFacingTrianglesOnly = true;  // RendererSettings::sendFacingTrianglesOnly
+    int framesInFlight = 2;               // RendererSettings::framesInFlight
     std::string driverCompilerLibrary;    // RendererSettings::driverCompilerLibrary
     // Offscreen, the window's buffer keeps its pixels between frames and is the kept picture itself
     // (RendererSettings::windowKeepsPicture). False: keep a copy, as on screen (tests of that path).
@@ -41,7 +42,7 @@ struct WindowSettings {
 
 // The settings a window data asset gives ("msaaSamples", "shadowMapSize", "vsync", "minSceneScale",
 // "maxSceneScale", "coarseMeshesBelowScale", "redrawChangedOnly", "sendFacingTrianglesOnly",
-// "driverCompilerLibrary"), over
+// "framesInFlight", "driverCompilerLibrary"), over
 // `settings`: keys the asset lacks keep their values.
 void ReadWindowSettings(const nlohmann::json& asset, WindowSettings& settings);
 

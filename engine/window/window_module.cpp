@@ -97,6 +97,7 @@ bool WindowModule::Open(const WindowSettings& s, std::string& error) {
     rs.coarseMeshesBelowScale = settings.coarseMeshesBelowScale;
     rs.redrawChangedOnly = settings.redrawChangedOnly;
     rs.sendFacingTrianglesOnly = settings.sendFacingTrianglesOnly;
+    rs.framesInFlight = settings.framesInFlight;
     rs.driverCompilerLibrary = settings.driverCompilerLibrary;
     // An offscreen window is an EGL pbuffer, a single buffer on which a swap has no effect; a window on
     // screen keeps its pixels only when the window system says it will.

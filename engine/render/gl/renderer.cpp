@@ -30,6 +30,7 @@ namespace engine {
 std::unique_ptr<Renderer> Renderer::Create(const RendererSettings& settings, std::string* error) {
     auto impl = std::make_unique<Impl>();
     impl->settings = settings;
+    impl->fences.SetLimit(settings.framesInFlight);
     impl->resolution =
         AdaptiveResolution(settings.minSceneScale, std::clamp(settings.maxSceneScale, 0.1f, 1.0f), settings.frameBudgetSeconds);
     std::string why;
@@ -86,8 +87,7 @@ bool Renderer::Impl::Init(std::string& error) {
 
 void Renderer::Impl::Release() {
     shadowMapCurrent = false;
-    if (previousFrame) glDeleteSync(previousFrame);
-    previousFrame = nullptr;
+    fences.Clear();
     ReleaseScaledTarget();
     ReleaseKeptTarget();
     lastTarget = SceneTarget::None;
@@ -265,15 +265,6 @@ void Renderer::Impl::ReleaseCompilerCode() const {
         Log::Info("Renderer: released the code of {} ({:.1f} MB mapped)", settings.driverCompilerLibrary, bytes / 1048576.0);
 }
 
-void Renderer::Impl::WaitForPreviousFrame() {
-    if (!previousFrame) return;
-    // A bound for a lost context or a stuck driver; a frame never takes this long otherwise.
-    constexpr GLuint64 kTimeoutNs = 500'000'000;
-    glClientWaitSync(previousFrame, GL_SYNC_FLUSH_COMMANDS_BIT, kTimeoutNs);
-    glDeleteSync(previousFrame);
-    previousFrame = nullptr;
-}
-
 void Renderer::NoteFrameSeconds(double busySeconds) {
     // A frame that also warmed the driver up says nothing about what a frame of play costs.
     if (std::exchange(impl->primedFrame, false)) return;
@@ -391,7 +382,7 @@ void Renderer::Impl::StretchParts(int fromWidth, int fromHeight, int width, int 
 void Renderer::Render(Vec2 drawableSize) {
     constexpr float kWarmUpScale = 0.1f;
     Impl& r = *impl;
-    r.WaitForPreviousFrame();
+    r.fences.MakeRoom();
     const int width = std::max(1, static_cast<int>(drawableSize.x));
     const int height = std::max(1, static_cast<int>(drawableSize.y));
     r.stats = RenderStats{};
@@ -431,7 +422,7 @@ void Renderer::Render(Vec2 drawableSize) {
 
     const int64_t frameNumber = Engine::Exists() ? Time::FrameCount() : 0;
     if (Screenshot::Wanted(frameNumber)) Screenshot::Deliver(frameNumber, ReadFrame(drawableSize));
-    r.previousFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    r.fences.Place();
 }
 
 void Renderer::Impl::DrawFrame(int width, int height, float scale) {

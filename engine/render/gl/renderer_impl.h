@@ -2,6 +2,7 @@
 // The renderer's state, shared by its passes (scene_pass.cpp, ui_pass.cpp). Private to engine/render.
 #include "engine/render/adaptive_resolution.h"
 #include "engine/render/gl/font_cache.h"
+#include "engine/render/gl/frame_fences.h"
 #include "engine/render/gl/gl_context.h"
 #include "engine/render/renderer.h"
 #include "engine/render/scene_changes.h"
@@ -102,8 +103,8 @@ struct Renderer::Impl {
     std::unordered_map<const TextLabel3D*, LabelPlacement> placements;
     uint64_t changeSerial = 0;   // counts the frames FindChanges looked at
     float shadowTexelWorld = 0;  // the side of a shadow-map texel in world units, this frame
-    // The fence after the last frame's commands: the next frame waits for it.
-    GLsync previousFrame = nullptr;
+    // Fences after the last frames' commands (RendererSettings::framesInFlight).
+    gl::FrameFences fences{gl::GlSyncDriver()};
     std::vector<uint32_t> pickedIndices;  // the triangles of the mesh being drawn that face the eye
 
     GLuint shadowFbo = 0, shadowTexture = 0;
@@ -191,7 +192,6 @@ struct Renderer::Impl {
     void Release();
     void Gather();
     bool EnsureSceneTarget(int width, int height);
-    void WaitForPreviousFrame();
     bool EnsureScaledTarget(int width, int height);
     void ReleaseScaledTarget();
     // Stretches the scaled target over the whole of the window's buffer, bound with its viewport.
