@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -115,8 +116,24 @@ T* AsExactly(Component* c, const std::type_info& type) {
 }
 }  // namespace
 
+void Renderer::Impl::Frame::Clear() {
+    camera = nullptr;
+    light = nullptr;
+    meshes.clear();
+    labels.clear();
+    sprites.clear();
+    particles.clear();
+    trails.clear();
+}
+
+namespace {
+bool Before(const Renderer::Impl::DrawnModel& a, const Renderer::Impl::DrawnModel& b) {
+    return std::less<const void*>()(a.drawable, b.drawable);
+}
+}  // namespace
+
 void Renderer::Impl::Gather() {
-    frame = Frame{};
+    frame.Clear();
     frame.camera = Camera::Main();
     frame.light = Light::Main();
     if (!Engine::Exists()) return;
@@ -135,24 +152,27 @@ void Renderer::Impl::Gather() {
             if (!tr->Points().empty()) frame.trails.push_back(tr);
         }
     }
-    std::unordered_map<const void*, Mat4> models;
-    models.reserve(frame.meshes.size() + frame.labels.size());
-    const auto settle = [&](const void* who, const Mat4& now) {
-        const auto it = drawnModels.find(who);
-        bool near = it != drawnModels.end();
+    std::swap(drawnModels, lastModels);
+    drawnModels.clear();
+    for (MeshRenderer* m : frame.meshes) drawnModels.push_back({m, m->GetTransform().LocalToWorld()});
+    for (TextLabel3D* t : frame.labels) drawnModels.push_back({t, t->GetTransform().LocalToWorld()});
+    std::sort(drawnModels.begin(), drawnModels.end(), Before);
+    // Both lists in address order: one walk finds each drawable's last model.
+    auto last = lastModels.begin();
+    for (DrawnModel& d : drawnModels) {
+        while (last != lastModels.end() && Before(*last, d)) ++last;
+        if (last == lastModels.end() || last->drawable != d.drawable) continue;
+        bool near = true;
         for (int c = 0; near && c < 4; ++c)
-            for (int r = 0; near && r < 4; ++r) near = std::abs(it->second[c][r] - now[c][r]) <= kModelTolerance;
-        models.emplace(who, near ? it->second : now);
-    };
-    for (MeshRenderer* m : frame.meshes) settle(m, m->GetTransform().LocalToWorld());
-    for (TextLabel3D* t : frame.labels) settle(t, t->GetTransform().LocalToWorld());
-    drawnModels = std::move(models);
+            for (int r = 0; near && r < 4; ++r) near = std::abs(last->model[c][r] - d.model[c][r]) <= kModelTolerance;
+        if (near) d.model = last->model;
+    }
 }
 
 const Mat4& Renderer::Impl::ModelOf(const void* drawable) const {
     static const Mat4 kIdentity{1.0f};
-    const auto it = drawnModels.find(drawable);
-    return it != drawnModels.end() ? it->second : kIdentity;
+    const auto it = std::lower_bound(drawnModels.begin(), drawnModels.end(), DrawnModel{drawable, {}}, Before);
+    return it != drawnModels.end() && it->drawable == drawable ? it->model : kIdentity;
 }
 
 namespace {

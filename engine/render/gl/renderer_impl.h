@@ -165,6 +165,8 @@ struct Renderer::Impl {
         std::vector<SpriteRenderer*> sprites;
         std::vector<ParticleSystem*> particles;
         std::vector<TrailRenderer*> trails;
+        // Empties the lists, keeping their room for the next frame's.
+        void Clear();
     } frame;
 
     // Where each mesh and world label of this frame is drawn (Gather). A resting cube's physics nudges it
@@ -172,7 +174,13 @@ struct Renderer::Impl {
     // where it was drawn last until its transform has moved on by more than kModelTolerance in any
     // element, so a still board stays still for the change tracking and slow motion still shows.
     static constexpr float kModelTolerance = 1e-3f;
-    std::unordered_map<const void*, Mat4> drawnModels;
+    struct DrawnModel {
+        const void* drawable;
+        Mat4 model;
+    };
+    // This frame's and the last, each in the order of the drawables' addresses; the two swap every frame,
+    // so a frame allocates nothing for them.
+    std::vector<DrawnModel> drawnModels, lastModels;
     const Mat4& ModelOf(const void* drawable) const;
 
     // What every 3D step needs of the camera.
