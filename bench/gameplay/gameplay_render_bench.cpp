@@ -1,8 +1,8 @@
 // The Gameplay scene as the game builds it, drawn offscreen at 540 x 960 with the game's window
 // settings (assets/Datas/Window.json): a fixed seed, a board filled with settled cubes, the launcher
-// holding its cube. Each frame is timed to the end of drawing (the GPU is waited for), so the figures are
-// whole frames as a device would show them. Counters: frame time median, 99th percentile and slowest (ms), the
-// frames over the 60 fps budget, CPU time of the whole process per frame (the software rasteriser's threads included)
+// holding its cube. Most cases time each frame to the end of its drawing (the GPU is waited for); those run
+// as in the game time frames start to start (see the arguments below). Counters: frame time median, 99th percentile and slowest
+// (ms), the frames over the 60 fps budget, CPU time of the whole process per frame (the software rasteriser's threads included)
 // and of the main thread alone (ms), the mean share of the scene drawn again per frame, and the share of frames drawn at a
 // lower resolution. No display is needed. Run on two
 // cores with `LP_NUM_THREADS=2 taskset -c 0,1 gameplay_render_bench`. With `FRAME_LOG=file`, every timed frame
