@@ -34,8 +34,9 @@ struct RendererSettings {
     // the program without the choice between its colours where it can. False: every mesh is sent whole
     // and the driver culls.
     bool sendFacingTrianglesOnly = true;
-    // Frames the driver may hold at once, 1 to 3 (gl::FrameFences): with 2, the main thread sends a frame
-    // while the driver still draws the one before, instead of the two taking turns.
+    // Frames the driver may hold at once, 1 to kMostFramesInFlight (gl::FrameFences): with 2, the main
+    // thread sends a frame while the driver still draws the one before, instead of the two taking turns.
+    static constexpr int kMostFramesInFlight = 3;
     int framesInFlight = 2;
     // The window's buffer keeps its pixels from one frame to the next (an offscreen window is a single
     // buffer that a swap leaves alone): the kept picture is the window's own, with no copy in or out.

@@ -66,8 +66,9 @@ void ReadWindowSettings(const nlohmann::json& asset, WindowSettings& settings) {
     ReadKey(asset, "sendFacingTrianglesOnly", settings.sendFacingTrianglesOnly);
     const int framesInFlight = settings.framesInFlight;
     ReadKey(asset, "framesInFlight", settings.framesInFlight);
-    if (settings.framesInFlight < 1 || settings.framesInFlight > 3) {
-        Log::Error("Window settings: \"framesInFlight\" is {}, not 1 to 3; kept {}", settings.framesInFlight, framesInFlight);
+    if (settings.framesInFlight < 1 || settings.framesInFlight > RendererSettings::kMostFramesInFlight) {
+        Log::Error("Window settings: \"framesInFlight\" is {}, not 1 to {}; kept {}", settings.framesInFlight,
+                   RendererSettings::kMostFramesInFlight, framesInFlight);
         settings.framesInFlight = framesInFlight;
     }
     ReadKey(asset, "driverCompilerLibrary", settings.driverCompilerLibrary);

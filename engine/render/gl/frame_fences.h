@@ -5,6 +5,8 @@
 // turns. With two, the main thread works out and sends a frame while the driver (a phone's GPU, or the
 // software rasteriser's threads) still draws the one before, and the queue stays bounded, so the driver
 // never falls frames behind and grows its memory.
+#include "engine/render/renderer.h"
+
 #include <cstddef>
 #include <deque>
 
@@ -19,7 +21,7 @@ public:
         void (*wait)(Fence);  // until the commands before it are done (or the driver gives up)
         void (*release)(Fence);
     };
-    static constexpr int kMostInFlight = 3;
+    static constexpr int kMostInFlight = RendererSettings::kMostFramesInFlight;
 
     explicit FrameFences(Driver driver) : driver(driver) {}
     FrameFences(const FrameFences&) = delete;
@@ -29,7 +31,6 @@ public:
 
     // 1 to kMostInFlight; other values are brought into that range.
     void SetLimit(int framesInFlight);
-    int Limit() const { return limit; }
     // Before a frame's commands: waits for the oldest frames until fewer than the limit are unfinished.
     void MakeRoom();
     // After a frame's commands.

@@ -171,7 +171,8 @@ void Renderer::Impl::Gather() {
 
 const Mat4& Renderer::Impl::ModelOf(const void* drawable) const {
     static const Mat4 kIdentity{1.0f};
-    const auto it = std::lower_bound(drawnModels.begin(), drawnModels.end(), DrawnModel{drawable, {}}, Before);
+    const auto it = std::lower_bound(drawnModels.begin(), drawnModels.end(), drawable,
+                                     [](const DrawnModel& d, const void* p) { return std::less<const void*>()(d.drawable, p); });
     return it != drawnModels.end() && it->drawable == drawable ? it->model : kIdentity;
 }
 
