@@ -139,7 +139,9 @@ TEST_F(AttackTable, EveryAttackIsRefusedAndChangesNothingStored) {
     } cases[] = {
         {"forged signature", Join(ada_, Signed(now, "guessed-secret"), steal), 403, "does not match"},
         {"stale timestamp", Join(ada_, Signed(now - 301), steal), 403, "too far"},
-        {"future timestamp", Join(ada_, Signed(now + 301), steal), 403, "too far"},
+        // The server's clock can tick between reading it and this request, so the future stamp sits
+        // well past the window; the exact edge is covered by the signature check's own tests.
+        {"future timestamp", Join(ada_, Signed(now + 400), steal), 403, "too far"},
         {"missing signature header", missing_signature, 403, "missing x-zenko-signature"},
         {"missing timestamp header", missing_timestamp, 403, "missing x-zenko-request-timestamp"},
         {"missing token", Update("", credit), 401, "missing bearer token"},
