@@ -44,6 +44,11 @@ out vec3 vShadowedTop;
 #endif
 out vec3 vUnshadowed;  // the colour a shadow leaves
 out vec3 vShadowed;    // what a shadow takes away: the colour is vUnshadowed + vShadowed * (lit share)
+#if !TOP
+// The colour's alpha, passed on so that the pixel stage reads no uniform of the material: changing
+// material between draws then gives the driver only vertex-stage constants to take up anew.
+flat out float vAlpha;
+#endif
 #else
 out vec3 vAmbientAndUnshadowed;  // light that reaches the face whatever lies between it and the light
 out float vShadowable;           // the diffuse share a shadow takes away (times uLightColor)
@@ -73,6 +78,9 @@ void main() {
 #endif
     vUnshadowed = uColor.rgb * (ambient + uLightColor * wrapped * (1.0 - uShadowStrength)) + uEmission.rgb;
     vShadowed = uLightColor * (uColor.rgb * (wrapped * uShadowStrength) + highlight);
+#if !TOP
+    vAlpha = uColor.a;
+#endif
 #else
     vHighlight = highlight;
     vAmbientAndUnshadowed = ambient + uLightColor * wrapped * (1.0 - uShadowStrength);
@@ -109,6 +117,9 @@ in vec3 vShadowedTop;
 #endif
 in vec3 vUnshadowed;
 in vec3 vShadowed;
+#if !TOP
+flat in float vAlpha;
+#endif
 #else
 in vec3 vAmbientAndUnshadowed;
 in float vShadowable;
@@ -123,6 +134,8 @@ void main() {
 #else
 #if TOP
     vec4 base = vUp > 0.5 ? uColorTop : uColor;
+#elif COLOURED_PER_VERTEX
+    vec4 base = vec4(0.0, 0.0, 0.0, vAlpha);  // the vertex stage applied the colour
 #else
     vec4 base = uColor;
 #endif

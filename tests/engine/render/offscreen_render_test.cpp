@@ -132,7 +132,15 @@ TEST_P(OffscreenRender, EachKindOfMeshMaterialShowsItsOwnColour) {
     testscene::AddLight();
     const Color red = Color::FromHex(0xE8443A), blue = Color::FromHex(0x2050E0);
     auto lit = [&] { return Material::Create(ShaderKind::Lit, red); };
+    auto halfSeeThrough = [&](std::shared_ptr<Material> m) {
+        m->SetMainColor(Color{red.r, red.g, red.b, 0.5f});
+        return m;
+    };
     Color litColour;
+    const Color behind = RenderFrame().Average(266, 476, 274, 484);
+    const auto halfOverBehind = [&] {
+        return Color{(litColour.r + behind.r) / 2, (litColour.g + behind.g) / 2, (litColour.b + behind.b) / 2, 1};
+    };
     struct Case {
         const char* what;
         std::function<std::shared_ptr<Material>()> make;
@@ -174,6 +182,16 @@ TEST_P(OffscreenRender, EachKindOfMeshMaterialShowsItsOwnColour) {
              return m;
          },
          [&] { return litColour; }},
+        // Blended over what lies behind by the colour's alpha, whether the vertex stage applies the
+        // colour (no texture) or the pixel stage does.
+        {"lit, half see-through", [&] { return halfSeeThrough(lit()); }, halfOverBehind},
+        {"lit under a white texture, half see-through",
+         [&] {
+             auto m = halfSeeThrough(lit());
+             m->SetTexture("sprites/white.png");
+             return m;
+         },
+         halfOverBehind},
     };
     for (const Case& c : cases) {
         Handle<GameObject> box = GameObject::Create(c.what);
