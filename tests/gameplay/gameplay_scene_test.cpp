@@ -50,7 +50,9 @@ TEST(CubeTemplate, TheCoarserRoundingIsTakenOnlyWhenItHasFewerSteps) {
         ASSERT_NE(renderer, nullptr);
         const auto& coarser = renderer->GetMesh()->coarser;
         EXPECT_EQ(coarser != nullptr, c.hasCoarser) << c.segments << " / " << c.coarse;
-        if (coarser) EXPECT_LT(coarser->indices.size(), renderer->GetMesh()->indices.size());
+        if (coarser) {
+            EXPECT_LT(coarser->indices.size(), renderer->GetMesh()->indices.size());
+        }
         const std::string report = "coarseBevelSegments " + std::to_string(c.coarse) +
                                    " is not from 1 to one below bevelSegments (" + std::to_string(c.segments) +
                                    "); the cubes have no coarser rounding";

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <map>
+#include <string>
 
 using namespace engine;
 
@@ -74,4 +77,89 @@ TEST(Mesh, MarkChangedRecomputesBoundsAndBumpsTheVersion) {
     EXPECT_GT(quad->Version(), before);
     EXPECT_NEAR(quad->BoundsMax().x, 1.5f, 1e-6f);
     EXPECT_NE(Mesh::Quad()->Id(), quad->Id());
+}
+
+namespace {
+bool Near(const Vec3& a, const Vec3& b, float tolerance) { return glm::length(a - b) <= tolerance; }
+}  // namespace
+
+// Boxes flat, rounded a little, rounded into a sphere, and rounded across their thinnest side: each is one
+// closed surface (every edge shared by two triangles that run along it in opposite directions), wound
+// outwards, with every vertex on the rounded box: its radius out from the box shrunk by the radius, along
+// its normal.
+TEST(RoundedBox, IsOneClosedSurfaceOfTheRoundedBoxWoundOutwards) {
+    const struct {
+        Vec3 size;
+        float radius;
+        int segments;
+    } cases[] = {
+        {{1, 1, 1}, 0.14f, 2},   {{1, 1, 1}, 0.14f, 1}, {{2, 0.6f, 1.4f}, 0.25f, 3}, {{1, 1, 1}, 0, 2},  // sharp: six flat faces
+        {{1, 1, 1}, 0.5f, 2},     // a sphere: no flat and no straight edge left
+        {{1, 0.4f, 1}, 0.2f, 2},  // rounded across its height: no side faces and no upright edges
+    };
+    for (const auto& c : cases) {
+        const auto box = Mesh::RoundedBox(c.size, c.radius, c.segments);
+        const std::string what = "size " + std::to_string(c.size.x) + "/" + std::to_string(c.size.y) + " radius " +
+                                 std::to_string(c.radius) + " segments " + std::to_string(c.segments);
+        ASSERT_FALSE(box->indices.empty()) << what;
+        const Vec3 half = c.size * 0.5f, inner = half - Vec3(c.radius);
+        EXPECT_TRUE(Near(box->BoundsMax(), half, 1e-5f) && Near(box->BoundsMin(), -half, 1e-5f)) << what;
+        for (const MeshVertex& v : box->vertices) {
+            EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-5f) << what;
+            const Vec3 core = glm::clamp(v.position, -inner, inner);
+            EXPECT_TRUE(Near(v.position, core + v.normal * c.radius, 1e-5f)) << what;
+            EXPECT_TRUE(v.uv.x >= -1e-5f && v.uv.x <= 1 + 1e-5f && v.uv.y >= -1e-5f && v.uv.y <= 1 + 1e-5f) << what;
+        }
+        // Edges by their end points' exact positions: a crack of one bit would show as a pixel of sky.
+        std::map<std::pair<std::array<float, 3>, std::array<float, 3>>, int> runs;
+        auto key = [&](uint32_t i) {
+            const Vec3 p = box->vertices[i].position;
+            return std::array<float, 3>{p.x, p.y, p.z};
+        };
+        size_t inwards = 0;
+        for (size_t t = 0; t < box->indices.size(); t += 3) {
+            const uint32_t i[3] = {box->indices[t], box->indices[t + 1], box->indices[t + 2]};
+            const Vec3 a = box->vertices[i[0]].position, b = box->vertices[i[1]].position, c3 = box->vertices[i[2]].position;
+            const Vec3 n = glm::cross(b - a, c3 - a);
+            inwards += !(glm::length(n) > 1e-9f && glm::dot(n, (a + b + c3) / 3.0f) > 0);
+            for (int e = 0; e < 3; ++e) ++runs[{key(i[e]), key(i[(e + 1) % 3])}];
+        }
+        EXPECT_EQ(inwards, 0u) << what;
+        size_t open = 0;
+        for (const auto& [edge, count] : runs)
+            open += count != 1 || runs.count({edge.second, edge.first}) == 0 || runs.at({edge.second, edge.first}) != 1;
+        EXPECT_EQ(open, 0u) << what;
+    }
+}
+
+// The cubes' mesh: Box's outline (the same points, normals and uvs on the faces and round the edges) with
+// each corner in 4 * segments^2 triangles instead of 6 * segments^2.
+TEST(RoundedBox, GoesThroughBoxsPointsRoundTheEdgesInFewerTriangles) {
+    for (int segments = 1; segments <= 3; ++segments) {
+        const auto box = Mesh::Box({1, 1.2f, 0.8f}, 0.15f, segments);
+        const auto rounded = Mesh::RoundedBox({1, 1.2f, 0.8f}, 0.15f, segments);
+        EXPECT_EQ(rounded->indices.size() / 3, box->indices.size() / 3 - 8 * 2 * segments * segments) << segments;
+        auto onAnEdgeOrFace = [](const MeshVertex& v) {
+            return std::abs(v.normal.x) < 1e-6f || std::abs(v.normal.y) < 1e-6f || std::abs(v.normal.z) < 1e-6f;
+        };
+        // Box gives a point on the 45 degree line of an edge twice, once with each face's uv.
+        auto among = [](const MeshVertex& v, const Mesh& mesh, bool sameUv) {
+            for (const MeshVertex& w : mesh.vertices)
+                if (Near(v.position, w.position, 1e-5f) && Near(v.normal, w.normal, 1e-5f) &&
+                    (!sameUv || glm::length(v.uv - w.uv) < 1e-5f))
+                    return true;
+            return false;
+        };
+        size_t edgePoints = 0;
+        for (const MeshVertex& v : rounded->vertices)
+            if (onAnEdgeOrFace(v)) {
+                ++edgePoints;
+                EXPECT_TRUE(among(v, *box, true)) << segments << ": a point Box does not have";
+            }
+        EXPECT_GT(edgePoints, 0u);
+        for (const MeshVertex& v : box->vertices) {
+            if (!onAnEdgeOrFace(v)) continue;
+            EXPECT_TRUE(among(v, *rounded, false)) << segments << ": a point of Box's outline left out";
+        }
+    }
 }
