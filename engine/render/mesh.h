@@ -20,13 +20,13 @@ public:
     Mesh();
 
     // A box of `size` centred on the origin whose edges and corners are rounded with `bevelRadius` (world
-    // units, clamped to half the smallest side; 0 gives sharp edges) in `bevelSegments` steps.
+    // units, clamped to half the smallest side; 0 gives sharp edges). An edge turns from one face to the
+    // next in 2 * bevelSegments steps, evenly spaced over the flat of each face's bevel zone as seen from
+    // the rounding's centre (finest where the edge turns most from the eye, towards the 45 degree
+    // line). Each corner is one curved triangle cut in rows that follow the edges' steps:
+    // 4 * bevelSegments^2 triangles. The flat faces, the edges and the corners keep vertices of their
+    // own, each with the uv of the point where its normal meets the face it leans to most.
     static std::shared_ptr<Mesh> Box(const Vec3& size = {1, 1, 1}, float bevelRadius = 0.08f, int bevelSegments = 3);
-    // Box's rounded box, its edges through the same points (to rounding), in fewer triangles: each corner is one curved
-    // triangle cut in rows that follow the edges' steps (4 * bevelSegments^2 triangles) instead of three
-    // patches that each reach half way round (6 * bevelSegments^2). The flat faces, the edges and the
-    // corners keep vertices of their own, each with Box's uv for its point on the surface.
-    static std::shared_ptr<Mesh> RoundedBox(const Vec3& size, float bevelRadius, int bevelSegments);
     // A flat rectangle in the xz plane facing +y; uv (0, 0) at the corner nearest -x, -z.
     static std::shared_ptr<Mesh> Plane(const Vec2& size = {1, 1});
     // A flat rectangle in the xy plane facing -z (towards a camera looking forward at it); uv (0, 0) at

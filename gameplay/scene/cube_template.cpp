@@ -152,12 +152,12 @@ void CubeTemplate::Register(const SceneJson& s, float explodeForce) {
     look.launchSurface->bounciness = s.Float("launchBounciness", 0.1f);
     look.launchSurface->frictionCombine = engine::MaterialCombine::Minimum;
     const int bevelSegments = s.Int("bevelSegments", 2);
-    look.mesh = engine::Mesh::RoundedBox(Vec3(look.size), look.bevel, bevelSegments);
+    look.mesh = engine::Mesh::Box(Vec3(look.size), look.bevel, bevelSegments);
     // Fewer steps round the edges when the scene is drawn at a lower resolution to keep a slow device
     // smooth: there the rounding is a few pixels wide.
     const int coarseSegments = s.Int("coarseBevelSegments", 0);
     if (coarseSegments > 0 && coarseSegments < bevelSegments)
-        look.mesh->coarser = engine::Mesh::RoundedBox(Vec3(look.size), look.bevel, coarseSegments);
+        look.mesh->coarser = engine::Mesh::Box(Vec3(look.size), look.bevel, coarseSegments);
     else if (coarseSegments != 0)
         engine::Log::Error(
             "coarseBevelSegments {} is not from 1 to one below bevelSegments ({}); the cubes have no coarser rounding",

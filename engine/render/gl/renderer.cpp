@@ -55,7 +55,7 @@ bool Renderer::Impl::Init(std::string& error) {
     ReleaseCompilerCode();
     dynamic = std::make_unique<gl::DynamicBuffer>();
     particleCube = Mesh::Box({1, 1, 1}, 0.12f, 1);
-    particleCube->coarser = Mesh::Box({1, 1, 1}, 0, 1);  // a tenth of the triangles, for a cube of a few pixels
+    particleCube->coarser = Mesh::Box({1, 1, 1}, 0, 1);  // an eighth of the triangles, for a cube of a few pixels
     glGenVertexArrays(1, &emptyVao);
 
     if (settings.shadowMapSize > 0) {

@@ -87,7 +87,7 @@ bool Near(const Vec3& a, const Vec3& b, float tolerance) { return glm::length(a 
 // closed surface (every edge shared by two triangles that run along it in opposite directions), wound
 // outwards, with every vertex on the rounded box: its radius out from the box shrunk by the radius, along
 // its normal.
-TEST(RoundedBox, IsOneClosedSurfaceOfTheRoundedBoxWoundOutwards) {
+TEST(Mesh, BoxIsOneClosedSurfaceOfTheRoundedBoxWoundOutwards) {
     const struct {
         Vec3 size;
         float radius;
@@ -98,7 +98,7 @@ TEST(RoundedBox, IsOneClosedSurfaceOfTheRoundedBoxWoundOutwards) {
         {{1, 0.4f, 1}, 0.2f, 2},  // rounded across its height: no side faces and no upright edges
     };
     for (const auto& c : cases) {
-        const auto box = Mesh::RoundedBox(c.size, c.radius, c.segments);
+        const auto box = Mesh::Box(c.size, c.radius, c.segments);
         const std::string what = "size " + std::to_string(c.size.x) + "/" + std::to_string(c.size.y) + " radius " +
                                  std::to_string(c.radius) + " segments " + std::to_string(c.segments);
         ASSERT_FALSE(box->indices.empty()) << what;
@@ -132,34 +132,29 @@ TEST(RoundedBox, IsOneClosedSurfaceOfTheRoundedBoxWoundOutwards) {
     }
 }
 
-// The cubes' mesh: Box's outline (the same points, normals and uvs on the faces and round the edges) with
-// each corner in 4 * segments^2 triangles instead of 6 * segments^2.
-TEST(RoundedBox, GoesThroughBoxsPointsRoundTheEdgesInFewerTriangles) {
-    for (int segments = 1; segments <= 3; ++segments) {
-        const auto box = Mesh::Box({1, 1.2f, 0.8f}, 0.15f, segments);
-        const auto rounded = Mesh::RoundedBox({1, 1.2f, 0.8f}, 0.15f, segments);
-        EXPECT_EQ(rounded->indices.size() / 3, box->indices.size() / 3 - 8 * 2 * segments * segments) << segments;
-        auto onAnEdgeOrFace = [](const MeshVertex& v) {
-            return std::abs(v.normal.x) < 1e-6f || std::abs(v.normal.y) < 1e-6f || std::abs(v.normal.z) < 1e-6f;
-        };
-        // Box gives a point on the 45 degree line of an edge twice, once with each face's uv.
-        auto among = [](const MeshVertex& v, const Mesh& mesh, bool sameUv) {
-            for (const MeshVertex& w : mesh.vertices)
-                if (Near(v.position, w.position, 1e-5f) && Near(v.normal, w.normal, 1e-5f) &&
-                    (!sameUv || glm::length(v.uv - w.uv) < 1e-5f))
-                    return true;
-            return false;
-        };
-        size_t edgePoints = 0;
-        for (const MeshVertex& v : rounded->vertices)
-            if (onAnEdgeOrFace(v)) {
-                ++edgePoints;
-                EXPECT_TRUE(among(v, *box, true)) << segments << ": a point Box does not have";
-            }
-        EXPECT_GT(edgePoints, 0u);
+// An edge turns in 2 * segments steps evenly spaced over the flat of each face's bevel zone: seen along the
+// edge, a normal leans (1, k / segments) from the nearer face, k from 0 to segments. The corners take no
+// more triangles than the rows of those steps need.
+TEST(Mesh, BoxEdgesTurnInStepsEvenOverTheBevelZone) {
+    const struct {
+        int segments;
+        size_t triangles;  // 12 on the faces, 48 * segments round the edges, 32 * segments^2 in the corners
+    } cases[] = {{1, 92}, {2, 236}, {3, 444}};
+    for (const auto& c : cases) {
+        const auto box = Mesh::Box({1, 1.2f, 0.8f}, 0.15f, c.segments);
+        EXPECT_EQ(box->indices.size() / 3, c.triangles) << c.segments;
+        size_t onEdges = 0;
         for (const MeshVertex& v : box->vertices) {
-            if (!onAnEdgeOrFace(v)) continue;
-            EXPECT_TRUE(among(v, *rounded, false)) << segments << ": a point of Box's outline left out";
+            const Vec3 a = glm::abs(v.normal);
+            const int zeros = (a.x < 1e-6f) + (a.y < 1e-6f) + (a.z < 1e-6f);
+            if (zeros != 1) continue;  // on a flat face or inside a corner
+            ++onEdges;
+            const float larger = std::max({a.x, a.y, a.z}), smaller = a.x + a.y + a.z - larger;
+            const float k = smaller / larger * static_cast<float>(c.segments);
+            EXPECT_NEAR(k, std::round(k), 1e-4f) << c.segments << ": a step off the even spacing";
         }
+        // Each of the 2 * segments - 1 steps inside an edge: at both ends of the edge's strip and on the rims
+        // of the two corners there.
+        EXPECT_EQ(onEdges, 12u * 4 * (2 * c.segments - 1)) << c.segments;
     }
 }

@@ -547,7 +547,7 @@ TEST(CoarseMeshes, AreDrawnOnlyBelowTheirScale) {
     ASSERT_TRUE(InstallWithCoarseMeshes(h));
     Camera* camera = testscene::AddCamera();
     testscene::AddLight();
-    auto fine = Mesh::Box({1, 1, 1}, 0.1f, 2);   // 300 triangles
+    auto fine = Mesh::Box({1, 1, 1}, 0.1f, 2);   // 236 triangles
     fine->coarser = Mesh::Box({3, 1, 1}, 0, 1);  // 12
     auto* box = GameObject::Create("Box");
     box->AddComponent<MeshRenderer>(fine, Material::Create(ShaderKind::Unlit, Color{1, 0, 0, 1}));
@@ -563,7 +563,7 @@ TEST(CoarseMeshes, AreDrawnOnlyBelowTheirScale) {
         const Color centre = frame->Pixel(270, 480), beside = frame->Pixel(270 + 100, 480);
         EXPECT_LT(Distance(centre, {1, 0, 0, 1}), 0.05f) << c.scale;
         EXPECT_EQ(Distance(beside, {1, 0, 0, 1}) < 0.05f, c.coarse) << c.scale;
-        EXPECT_EQ(Window::LastRenderStats().meshTriangles, c.coarse ? 12 : 300) << c.scale;
+        EXPECT_EQ(Window::LastRenderStats().meshTriangles, c.coarse ? 12 : 236) << c.scale;
         EXPECT_FLOAT_EQ(Window::LastRenderStats().sceneScale, c.scale);
     }
 }
