@@ -39,8 +39,10 @@ struct Renderer::Impl {
     // The frame each variant last had the view and light set for.
     std::array<uint64_t, kMeshVariants> meshProgramFrame{};
     uint64_t frameSerial = 0;
-    // The sprite program with fills and rounded corners, for the UI and world sprites alike.
+    // The sprite programs with fills and rounded corners, for the UI and world sprites alike, and with
+    // rounded corners only, for the UI's runs without a fill.
     gl::Program spriteShaped;
+    gl::Program spriteRounded;
     enum class ShapedState { NotBuilt, Ready, Failed } spriteShapedState = ShapedState::NotBuilt;
     gl::MeshCache meshes;
     gl::TextureCache textures;
@@ -134,6 +136,7 @@ struct Renderer::Impl {
     struct UiRun {
         GLuint texture = 0;  // 0: any (no quad of the run reads a texture)
         bool shaped = false;
+        bool fills = false;  // a quad of the run is cut by a fill (shaped)
         bool clip = false;
         PixelRect clipRect;  // with `clip`
         GLsizei first = 0, count = 0;
@@ -146,6 +149,7 @@ struct Renderer::Impl {
             count += next.count;
             if (!texture) texture = next.texture;
             shaped = shaped || next.shaped;
+            fills = fills || next.fills;
             bounds = bounds.Union(next.bounds);
         }
     };
@@ -259,9 +263,10 @@ struct Renderer::Impl {
     void DrawCubeParticles(const SceneView& view);
     void DrawSky(const Camera& camera);
     void UseSprite(const SceneView& view);
-    // Puts the shaped sprite program in use with this projection and returns true; where it cannot be
-    // built (logged once), puts the plain one in use and returns false (fills and corners drawn whole).
-    bool UseShapedSprite(const Mat4& viewProj);
+    // Puts a shaped sprite program in use with this projection (the one with fills, or with `fills` false
+    // the one with rounded corners only) and returns true; where they cannot be built (logged once), puts
+    // the plain one in use and returns false (fills and corners drawn whole).
+    bool UseShapedSprite(const Mat4& viewProj, bool fills = true);
     // Where a label's text lies on its plane and where it is read from; false when it has no text to draw.
     bool PlaceLabel(const TextLabel3D& label, LabelPlacement& out);
     const LabelPlacement* PlacementOf(const TextLabel3D* label) const;
@@ -288,7 +293,7 @@ struct Renderer::Impl {
     // Draws the prepared UI over the bound target: all of it, or only inside `parts` (the parts of the
     // kept picture drawn again this frame).
     void RenderUI(int width, int height, const std::vector<PixelRect>* parts);
-    // Builds the shaped sprite program unless it is built; false (logged once) where it cannot be built.
+    // Builds the shaped sprite programs unless they are built; false (logged once) where they cannot be.
     bool BuildShapedSprite();
     // Builds every program the passes use, then lets the driver free its shader compiler. False (and
     // `error` says why) when the context cannot build what every scene draws with; a program it cannot

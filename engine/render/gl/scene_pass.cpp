@@ -614,19 +614,21 @@ void Renderer::Impl::UseSprite(const SceneView& view) {
 
 bool Renderer::Impl::BuildShapedSprite() {
     if (spriteShapedState == ShapedState::NotBuilt) {
-        ++stats.programsBuilt;
+        stats.programsBuilt += 2;
         std::string error;
         const bool built = spriteShaped.Build("sprite shaped", gl::shaders::kSpriteVertex, gl::shaders::kSpriteShapedFragment,
-                                              settings.gles, error);
+                                              settings.gles, error, "#define FILLS 1\n") &&
+                           spriteRounded.Build("sprite rounded", gl::shaders::kSpriteVertex, gl::shaders::kSpriteShapedFragment,
+                                               settings.gles, error, "#define FILLS 0\n");
         if (!built) Log::Error("Renderer: {}; drawing fills and rounded corners whole", error);
         spriteShapedState = built ? ShapedState::Ready : ShapedState::Failed;
     }
     return spriteShapedState == ShapedState::Ready;
 }
 
-bool Renderer::Impl::UseShapedSprite(const Mat4& viewProj) {
+bool Renderer::Impl::UseShapedSprite(const Mat4& viewProj, bool fills) {
     const bool ready = BuildShapedSprite();
-    gl::Program& p = ready ? spriteShaped : sprite;
+    gl::Program& p = !ready ? sprite : fills ? spriteShaped : spriteRounded;
     p.Use();
     p.Set("uViewProj", viewProj);
     p.Set("uTexture", 0);
@@ -898,12 +900,14 @@ void Renderer::Impl::PrimeTarget(int width, int height, bool window) {
     // drawn in one pass (DrawLabels).
     enum class Depth { Tested, Offset, None, OverMask };
     for (const Depth depthState : {Depth::Tested, Depth::Offset, Depth::None, Depth::OverMask}) {
-        for (int program = 0; program < 2; ++program) {
-            // The shaped program draws world sprites with fills (depth-tested) and the UI's fills.
-            const bool useShaped = program == 1;
-            if (useShaped && (!shaped || !(depthState == Depth::Tested || (window && depthState == Depth::None)))) continue;
+        for (int program = 0; program < 3; ++program) {
+            // The shaped program with fills draws world sprites with fills (depth-tested) and the UI's fills;
+            // the one with rounded corners only, the UI's other shaped runs.
+            const bool fills = program == 1, rounded = program == 2;
+            if (fills && (!shaped || !(depthState == Depth::Tested || (window && depthState == Depth::None)))) continue;
+            if (rounded && (!shaped || !(window && depthState == Depth::None))) continue;
             UseSprite(SceneView{});  // identity: the quad's corners are in clip space
-            if (useShaped) UseShapedSprite(Mat4(1.0f));
+            if (fills || rounded) UseShapedSprite(Mat4(1.0f), fills);
             glEnable(GL_DEPTH_TEST);
             glDepthFunc(GL_LEQUAL);
             if (depthState == Depth::Offset) {

@@ -250,7 +250,9 @@ void main() {
 
 // Sprites with fills (cut by uv: horizontal, vertical, radial from the top, clockwise) or rounded corners
 // (rectangle size in pixels). A fill code raised by 4 marks a quad that reads no texture (a plain colour), so rounded UI panels
-// join the texts and sprites around them in one draw.
+// join the texts and sprites around them in one draw. Built twice: with FILLS 1 for draws with a fill, and
+// with FILLS 0 for rounded corners only, since the software rasteriser pays for the fills' tests (the
+// radial one's arc tangent above all) at every pixel of every quad the program draws.
 const char* const kSpriteShapedFragment = R"(
 in highp vec2 vUV;
 in vec4 vColor;
@@ -261,9 +263,10 @@ uniform sampler2D uTexture;
 void main() {
     int code = int(vShape.x + 0.5);
     bool untextured = code >= 4;
+    highp float corner = vShape.z;
+#if FILLS
     int fill = untextured ? code - 4 : code;
     float fillAmount = vShape.y;
-    highp float corner = vShape.z;
     if (fill == 1 && vUV.x > fillAmount) discard;
     if (fill == 2 && vUV.y > fillAmount) discard;
     if (fill == 3) {
@@ -272,6 +275,7 @@ void main() {
         if (a < 0.0) a += 6.2831853;
         if (a > fillAmount * 6.2831853) discard;
     }
+#endif
     vec4 c = untextured ? vColor : vColor * texture(uTexture, vec2(vUV.x, 1.0 - vUV.y));
     if (corner > 0.0) {
         highp vec2 p = (vUV - 0.5) * vRectSize;

@@ -96,6 +96,7 @@ void Renderer::Impl::PrepareUI(int width, int height) {
             Corners({x, y}, {x + w, y + h}, cmd.min, cmd.max, cmd.rotationDegrees, corners);
         }
         run.shaped = !shape.Plain();
+        run.fills = cmd.kind == UIDrawCommand::Kind::Rect && cmd.fill != UIFillMethod::None;
         run.first = static_cast<GLsizei>(uiVertices.size());
         gl::AppendQuad(uiVertices, corners, cmd.color, uvMin, uvMax, shape);
         run.count = static_cast<GLsizei>(uiVertices.size()) - run.first;
@@ -138,17 +139,19 @@ void Renderer::Impl::RenderUI(int width, int height, const std::vector<PixelRect
     glActiveTexture(GL_TEXTURE0);
     const Mat4 projection = glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
     const GLint first = dynamic->Append(uiVertices);
-    std::optional<bool> shapedInUse;
+    enum class Program { Plain, Rounded, Fills };
+    std::optional<Program> inUse;
     const auto draw = [&](const UiRun& run) {
-        if (shapedInUse != run.shaped) {
+        const Program wanted = !run.shaped ? Program::Plain : run.fills ? Program::Fills : Program::Rounded;
+        if (inUse != wanted) {
             if (run.shaped) {
-                UseShapedSprite(projection);  // the plain program where the shaped one cannot be built
+                UseShapedSprite(projection, run.fills);  // the plain program where the shaped ones cannot be built
             } else {
                 sprite.Use();
                 sprite.Set("uViewProj", projection);
                 sprite.Set("uTexture", 0);
             }
-            shapedInUse = run.shaped;
+            inUse = wanted;
         }
         glBindTexture(GL_TEXTURE_2D, run.texture ? run.texture : textures.White());
         dynamic->DrawRange(first + run.first, run.count);

@@ -389,6 +389,41 @@ TEST_P(OffscreenRender, UiCommandsDrawnTogetherGiveThePixelsOfSeparateDraws) {
     EXPECT_GT(Distance(frames[0].Pixel(40, 310), frames[0].Pixel(40, 200)), 0.3f);
 }
 
+// The UI's fills cut their rectangles and rounded corners cut their panels, with or without a fill in the
+// same run of quads (the UI draws a run without a fill by a program without the fills' tests).
+TEST_P(OffscreenRender, UiFillsCutTheirRectanglesAndCornersTheirPanels) {
+    testscene::AddCamera();
+    const Color green{0.1f, 0.9f, 0.2f, 1}, red{0.9f, 0.1f, 0.1f, 1}, blue{0.1f, 0.2f, 0.9f, 1};
+    auto rect = [](Vec2 min, Color color, UIFillMethod fill, float corner) {
+        UIDrawCommand c;
+        c.min = min;
+        c.max = min + Vec2(160, 160);
+        c.color = color;
+        c.fill = fill;
+        c.fillAmount = 0.5f;  // radial: the right half, from the top clockwise; horizontal: the left half
+        c.cornerRadius = corner;
+        return c;
+    };
+    auto* ui = GameObject::Create("Ui")->AddComponent<QueuesUi>();
+    for (const bool withFills : {true, false}) {
+        SCOPED_TRACE(withFills ? "panel among fills" : "panels alone");
+        ui->commands = {rect({20, 400}, green, UIFillMethod::None, 40)};
+        if (withFills) {
+            ui->commands.push_back(rect({190, 400}, red, UIFillMethod::Radial360, 0));
+            ui->commands.push_back(rect({360, 400}, blue, UIFillMethod::Horizontal, 0));
+        }
+        const Image frame = RenderFrame();
+        EXPECT_LT(Distance(frame.Pixel(100, 480), green), 0.05f) << "the panel's middle";
+        for (const Vec2 corner : {Vec2(23, 403), Vec2(177, 403), Vec2(23, 557), Vec2(177, 557)})
+            EXPECT_GT(Distance(frame.Pixel(int(corner.x), int(corner.y)), green), 0.5f) << "a cut corner";
+        if (!withFills) continue;
+        EXPECT_LT(Distance(frame.Pixel(310, 480), red), 0.05f) << "the radial fill's right half";
+        EXPECT_GT(Distance(frame.Pixel(230, 480), red), 0.5f) << "the radial fill's left half";
+        EXPECT_LT(Distance(frame.Pixel(400, 480), blue), 0.05f) << "the horizontal fill's left half";
+        EXPECT_GT(Distance(frame.Pixel(480, 480), blue), 0.5f) << "the horizontal fill's right half";
+    }
+}
+
 // Sprites in a row that share a texture and a program go out in one draw, each keeping its colour and
 // fill; the picture is the one they give drawn one by one (here forced apart by sprites of another texture
 // between them in the drawing order, off to the camera's side where they cover nothing).
