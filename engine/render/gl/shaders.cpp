@@ -215,7 +215,10 @@ void main() { fragColor = texture(uScene, vScreen); }
 
 // Sprites, labels, particles, trails and the UI: a texture times the vertex colour. The plain fragment
 // stage is all that labels, particles, trails, text and most UI rectangles need; the shaped one adds
-// rounded corners and fills cut by uv, given per vertex (see gl::QuadShape), for the few that ask.
+// rounded corners and fills cut by uv, given per vertex (see gl::QuadShape), for the few that ask. Both
+// are always blended and never write depth, so a transparent pixel is blended away rather than
+// discarded: a pixel of alpha 0 leaves the target as it was, and the software rasteriser would pay for
+// the test at every pixel.
 const char* const kSpriteVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUV;
@@ -243,7 +246,6 @@ out vec4 fragColor;
 uniform sampler2D uTexture;
 void main() {
     vec4 c = vColor * texture(uTexture, vec2(vUV.x, 1.0 - vUV.y));
-    if (c.a <= 0.003) discard;
     fragColor = c;
 }
 )";
@@ -283,7 +285,6 @@ void main() {
         highp float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - corner;
         c.a *= clamp(0.5 - dist, 0.0, 1.0);
     }
-    if (c.a <= 0.003) discard;
     fragColor = c;
 }
 )";
