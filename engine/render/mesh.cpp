@@ -36,8 +36,8 @@ std::shared_ptr<Mesh> Mesh::Box(const Vec3& size, float bevelRadius, int bevelSe
     const Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 
     auto add = [&](const Vec3& core, const Vec3& normal) {
-        // Box's uv: where the ray from the core along the normal meets the plane of the face the
-        // normal leans to most, across that face.
+        // The uv across the face the normal leans to most, of the point where the ray from the core
+        // along the normal meets that face's plane.
         const Vec3 reach = glm::abs(normal);
         const int axis = reach.x >= reach.y && reach.x >= reach.z ? 0 : (reach.y >= reach.z ? 1 : 2);
         const float sign = normal[axis] < 0 ? -1.0f : 1.0f;
@@ -61,9 +61,9 @@ std::shared_ptr<Mesh> Mesh::Box(const Vec3& size, float bevelRadius, int bevelSe
         else
             mesh->indices.insert(mesh->indices.end(), {a, c, b});
     };
-    // How far step k of `steps` leans towards the face it turns to: Box's samples, evenly spaced over the
-    // flat of each face's bevel zone and seen from the rounding's centre. An edge and the corner beside
-    // it take the same weights through the same arithmetic, so they meet at the same points to the bit.
+    // How far step k of `steps` leans towards the face it turns to: the steps are evenly spaced over the
+    // flat of each face's bevel zone as seen from the rounding's centre. An edge and the corner beside it
+    // take the same weights through the same arithmetic, so they meet at the same points to the bit.
     auto lean = [&](int k) { return std::min(1.0f, static_cast<float>(k) / static_cast<float>(segments)); };
 
     for (int axis = 0; axis < 3; ++axis) {
