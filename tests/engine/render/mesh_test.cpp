@@ -5,7 +5,6 @@
 #include <array>
 #include <cmath>
 #include <map>
-#include <string>
 
 using namespace engine;
 
@@ -30,7 +29,7 @@ TEST(Mesh, BoxTrianglesFaceOutwards) {
             const Vec3 c = box->vertices[box->indices[t + 2]].position;
             const Vec3 n = glm::cross(b - a, c - a);
             if (glm::length(n) < 1e-9f) {
-                ++degenerate;  // the corners of a fully rounded box collapse some quads
+                ++degenerate;  // a triangle of no area has no side to face
                 continue;
             }
             if (glm::dot(n, (a + b + c) / 3.0f) > 0) ++outward;
@@ -89,26 +88,28 @@ bool Near(const Vec3& a, const Vec3& b, float tolerance) { return glm::length(a 
 // its normal.
 TEST(Mesh, BoxIsOneClosedSurfaceOfTheRoundedBoxWoundOutwards) {
     const struct {
+        const char* what;
         Vec3 size;
         float radius;
         int segments;
     } cases[] = {
-        {{1, 1, 1}, 0.14f, 2},   {{1, 1, 1}, 0.14f, 1}, {{2, 0.6f, 1.4f}, 0.25f, 3}, {{1, 1, 1}, 0, 2},  // sharp: six flat faces
-        {{1, 1, 1}, 0.5f, 2},     // a sphere: no flat and no straight edge left
-        {{1, 0.4f, 1}, 0.2f, 2},  // rounded across its height: no side faces and no upright edges
+        {"a cube's rounding", {1, 1, 1}, 0.14f, 2},
+        {"in one segment", {1, 1, 1}, 0.14f, 1},
+        {"of three sizes", {2, 0.6f, 1.4f}, 0.25f, 3},
+        {"sharp: six flat faces", {1, 1, 1}, 0, 2},
+        {"a sphere: no flat and no straight edge left", {1, 1, 1}, 0.5f, 2},
+        {"rounded across its height: no side faces and no upright edges", {1, 0.4f, 1}, 0.2f, 2},
     };
     for (const auto& c : cases) {
         const auto box = Mesh::Box(c.size, c.radius, c.segments);
-        const std::string what = "size " + std::to_string(c.size.x) + "/" + std::to_string(c.size.y) + " radius " +
-                                 std::to_string(c.radius) + " segments " + std::to_string(c.segments);
-        ASSERT_FALSE(box->indices.empty()) << what;
+        ASSERT_FALSE(box->indices.empty()) << c.what;
         const Vec3 half = c.size * 0.5f, inner = half - Vec3(c.radius);
-        EXPECT_TRUE(Near(box->BoundsMax(), half, 1e-5f) && Near(box->BoundsMin(), -half, 1e-5f)) << what;
+        EXPECT_TRUE(Near(box->BoundsMax(), half, 1e-5f) && Near(box->BoundsMin(), -half, 1e-5f)) << c.what;
         for (const MeshVertex& v : box->vertices) {
-            EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-5f) << what;
+            EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-5f) << c.what;
             const Vec3 core = glm::clamp(v.position, -inner, inner);
-            EXPECT_TRUE(Near(v.position, core + v.normal * c.radius, 1e-5f)) << what;
-            EXPECT_TRUE(v.uv.x >= -1e-5f && v.uv.x <= 1 + 1e-5f && v.uv.y >= -1e-5f && v.uv.y <= 1 + 1e-5f) << what;
+            EXPECT_TRUE(Near(v.position, core + v.normal * c.radius, 1e-5f)) << c.what;
+            EXPECT_TRUE(v.uv.x >= -1e-5f && v.uv.x <= 1 + 1e-5f && v.uv.y >= -1e-5f && v.uv.y <= 1 + 1e-5f) << c.what;
         }
         // Edges by their end points' exact positions: a crack of one bit would show as a pixel of sky.
         std::map<std::pair<std::array<float, 3>, std::array<float, 3>>, int> runs;
@@ -124,11 +125,11 @@ TEST(Mesh, BoxIsOneClosedSurfaceOfTheRoundedBoxWoundOutwards) {
             inwards += !(glm::length(n) > 1e-9f && glm::dot(n, (a + b + c3) / 3.0f) > 0);
             for (int e = 0; e < 3; ++e) ++runs[{key(i[e]), key(i[(e + 1) % 3])}];
         }
-        EXPECT_EQ(inwards, 0u) << what;
+        EXPECT_EQ(inwards, 0u) << c.what;
         size_t open = 0;
         for (const auto& [edge, count] : runs)
             open += count != 1 || runs.count({edge.second, edge.first}) == 0 || runs.at({edge.second, edge.first}) != 1;
-        EXPECT_EQ(open, 0u) << what;
+        EXPECT_EQ(open, 0u) << c.what;
     }
 }
 
