@@ -25,6 +25,8 @@ std::optional<int> ParseAppOptions(int argc, char** argv, AppOptions& o) {
     cli.add_option("--deep-link", o.deepLink, "The link the game is opened with");
     cli.add_flag("--autoplay", o.autoplay, "The built-in player aims and launches cubes");
     cli.add_flag("--offscreen", o.offscreen, "Render without showing a window");
+    cli.add_option("--frame-times", o.frameTimesFile,
+                   "Write each frame's interval and work (ms) to FILE, and how many ran late to standard output at the end");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -17,10 +17,11 @@ struct AppOptions {
     std::string logLevel;        // what standard error shows; empty: errors only (the log file keeps everything)
     std::string screenshotFile;  // write a PNG of frame `screenshotFrame`
     int64_t screenshotFrame = 60;
-    std::string settingsFile;  // deployment settings (platform address, signing secret file)
-    std::string deepLink;      // the link the game was opened with
-    bool autoplay = false;     // the built-in player aims and launches
-    bool offscreen = false;    // render without a visible window (also chosen by SDL_VIDEODRIVER=offscreen)
+    std::string settingsFile;    // deployment settings (platform address, signing secret file)
+    std::string deepLink;        // the link the game was opened with
+    bool autoplay = false;       // the built-in player aims and launches
+    bool offscreen = false;      // render without a visible window (also chosen by SDL_VIDEODRIVER=offscreen)
+    std::string frameTimesFile;  // each frame's times, and a summary at the end on standard output
 };
 
 // Parses argv. Returns an exit code when the program should stop at once (help, bad arguments).

@@ -123,6 +123,7 @@ engine::EngineConfig MakeEngineConfig(const AppOptions& options, const std::stri
     config.frameTime = options.frameTime;
     config.fixedFrameTime = options.frameTimeGiven;
     config.dataDir = dataDir;
+    config.frameTimesPath = options.frameTimesFile;
     config.seed =
         options.seedGiven ? options.seed : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     config.appVersion = TWOFOLD_APP_VERSION;
@@ -217,6 +218,8 @@ ExitCode RunGame(const AppOptions& options) {
     start.deployment = deployment;
     if (!RegisterGame(start)) return ExitCode::BadSettings;
     engine.Run(options.frames);
+    if (const auto& times = engine.LastFrameTimes())
+        std::printf("twofold: frame times: %s\n", engine::FrameTimeLog::Describe(*times).c_str());
     engine::Log::Info("Twofold quits after {} frames", engine::Time::FrameCount());
     return ExitCode::Ok;
 }

@@ -6,7 +6,7 @@
 # lower. Runs side by side share the cache and memory, so each is slower than it would be alone: compare
 # the two, not the figures with those of single runs.
 #
-#   bash tools/bench-side-by-side.sh BENCH_A BENCH_B [--rounds 4] [--filter AutoplayRender]
+#   bash tools/bench-side-by-side.sh BENCH_A BENCH_B [--rounds 4] [--filter AutoplayRender/1]
 #                                    [--cores "6,7 8,9"] [--logs DIR]
 #
 # BENCH_A and BENCH_B are gameplay_render_bench executables (copy one aside before building the other).
@@ -22,7 +22,7 @@ a="$1"
 b="$2"
 shift 2
 rounds=4
-filter=AutoplayRender
+filter=AutoplayRender/1
 cores="6,7 8,9"
 logs=""
 while [ $# -gt 0 ]; do

@@ -12,6 +12,7 @@
 // than its CPU over the cores it may use waited for a core, not for its own work. `RENDER_BENCH_FRAMES=N`
 // times N frames instead of 400 in the RenderFrame runs (tools/render-instructions.sh counts instructions
 // over a few frames under a simulator, where 400 would take half an hour).
+#include "engine/core/frame_clock.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/window/window.h"
@@ -25,6 +26,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -165,8 +168,14 @@ BENCHMARK(BM_GameplayRenderFrame)
     ->Unit(benchmark::kMillisecond);
 
 // The built-in player for 60 s of game time (3600 frames) drawn as the game draws them, adaptive
-// resolution on: the frame times a player would see.
+// resolution on. Argument 1: frames paced at 60 fps as the game paces them (engine::FrameClock), each
+// timed from when it was due to the end of its work, the driver's waits included; a frame over the budget
+// ends after its display refresh would have come, the stutter a player sees (over_budget). Argument 0:
+// frames as fast as the machine allows, timed start to start: the driver's backlog then falls on
+// whichever frame waits for it, so with two frames in flight a cheap frame and a dear one alternate and
+// the dear one counts as late though two frames take less than two budgets.
 void BM_GameplayAutoplayRender(benchmark::State& state) {
+    const bool paced = state.range(0) == 1;
     gameplay_test::SceneHarness s;
     s.Load();
     std::string error;
@@ -177,17 +186,28 @@ void BM_GameplayAutoplayRender(benchmark::State& state) {
     engine::GameObject::Create("Autoplayer")->AddComponent<Autoplayer>();
     s.h.Frames(60);  // the first second: uploads and the first cube
     FrameFigures figures;
+    engine::FrameClockSettings timing;
+    timing.paced = true;
     for (auto _ : state) {
+        engine::FrameClock clock(timing, Clock::now());
         auto last = Clock::now();
+        std::optional<Clock::time_point> due;  // when the frame was to begin; none: at once
         for (int i = 0; i < 3600; ++i) {
+            const auto start = Clock::now();
             s.h.Frame();
-            figures.Add(Milliseconds(last));
-            last = Clock::now();
+            if (paced) {
+                figures.Add(Milliseconds(due ? std::min(*due, start) : start));
+                due = clock.NextFrameStart(Clock::now(), 0);
+                if (due) std::this_thread::sleep_until(*due);
+            } else {
+                figures.Add(Milliseconds(last));
+                last = Clock::now();
+            }
         }
     }
     figures.Report(state);
     state.counters["launches"] = static_cast<double>(engine::FindAnyComponent<Autoplayer>()->Launches());
 }
-BENCHMARK(BM_GameplayAutoplayRender)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameplayAutoplayRender)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

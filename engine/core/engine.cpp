@@ -108,12 +108,34 @@ void Engine::Run(int64_t maxFrames) {
     timing.headless = config.headless;
     timing.defaultFrameRate = config.defaultFrameRate;
     FrameClock frameClock(timing, Steady::now());
+    std::unique_ptr<FrameTimeLog> frameLog;
+    if (!config.frameTimesPath.empty()) {
+        frameLog = std::make_unique<FrameTimeLog>();
+        std::string error;
+        if (!frameLog->WriteTo(config.frameTimesPath, error)) Log::Error("Frame times: {}", error);
+    }
     int64_t frames = 0;
+    Steady::time_point previousBegin{};
+    std::optional<Steady::time_point> due;  // when this frame was to begin; none: at once
     while (!quitRequested && (maxFrames <= 0 || frames < maxFrames)) {
-        const FrameTimes times = frameClock.BeginFrame(Steady::now());
+        const Steady::time_point begin = Steady::now();
+        const FrameTimes times = frameClock.BeginFrame(begin);
         RunFrame(times.stepSeconds, times.realSeconds);
+        const Steady::time_point end = Steady::now();
+        if (frameLog) {
+            const auto seconds = [](Steady::duration d) { return std::chrono::duration<double>(d).count(); };
+            const double interval = frames == 0 ? 0.0 : seconds(begin - previousBegin);
+            const double lateStart = due ? std::max(0.0, seconds(begin - *due)) : 0.0;
+            frameLog->Add(interval, seconds(end - begin), frameClock.Period(clock.targetFrameRate), lateStart);
+        }
+        previousBegin = begin;
         ++frames;
-        if (auto next = frameClock.NextFrameStart(Steady::now(), clock.targetFrameRate)) std::this_thread::sleep_until(*next);
+        due = frameClock.NextFrameStart(end, clock.targetFrameRate);
+        if (due) std::this_thread::sleep_until(*due);
+    }
+    if (frameLog) {
+        frameTimes = frameLog->Summarize();
+        Log::Info("Frame times: {}", FrameTimeLog::Describe(*frameTimes));
     }
     Shutdown();
 }

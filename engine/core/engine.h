@@ -27,12 +27,14 @@
 //   Audio               sound mixing and playback bookkeeping
 //   DeepLinkRelay       links handed over by a second launch of the game
 // So a UI event of a frame already sees every network answer that arrived before that frame.
+#include "engine/core/frame_time_log.h"
 #include "engine/core/resources.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <typeindex>
@@ -76,6 +78,8 @@ struct EngineConfig {
     std::string appVersion = "0.1.0";
     bool developmentBuild = true;
     bool drawsUI = true;  // false: nothing will draw the UI (a headless game), so its draw list is not built
+    // Run writes each frame's times to this file and sums them up at its end (FrameTimeLog); empty: none.
+    std::string frameTimesPath;
 };
 
 class Engine {
@@ -126,6 +130,8 @@ public:
     void SetAppFocused(bool focused);
     // Called once by Run's end or by the owner before destruction: quit callbacks and flush.
     void Shutdown();
+    // The frame times of the last Run with `frameTimesPath` set (also in the log); none before.
+    const std::optional<FrameTimeLog::Summary>& LastFrameTimes() const { return frameTimes; }
 
 private:
     void InsertByPhase(std::unique_ptr<EngineModule> module);
@@ -138,6 +144,7 @@ private:
     std::map<std::string, TemplateFactory> templates;
     std::vector<std::unique_ptr<EngineModule>> modules;
     std::map<std::type_index, EngineModule*> moduleIndex;
+    std::optional<FrameTimeLog::Summary> frameTimes;
     bool quitRequested = false;
     bool shutDown = false;
 };

@@ -17,12 +17,8 @@ FrameTimes FrameClock::BeginFrame(Steady::time_point now) {
 
 std::optional<FrameClock::Steady::time_point> FrameClock::NextFrameStart(Steady::time_point now, int targetFrameRate) {
     if (!settings.paced) return std::nullopt;
-    float period = settings.frameTime;
-    if (!settings.headless) {
-        const int rate = targetFrameRate > 0 ? targetFrameRate : settings.defaultFrameRate;
-        if (rate <= 0) return std::nullopt;
-        period = 1.0f / static_cast<float>(rate);
-    }
+    const float period = Period(targetFrameRate);
+    if (period <= 0) return std::nullopt;
     // From the previous planned start, not from when the frame really began: waking a little late each
     // time must not add up to a lower frame rate.
     nextStart += std::chrono::duration_cast<Steady::duration>(std::chrono::duration<float>(period));
@@ -31,6 +27,12 @@ std::optional<FrameClock::Steady::time_point> FrameClock::NextFrameStart(Steady:
         return std::nullopt;
     }
     return nextStart;
+}
+
+float FrameClock::Period(int targetFrameRate) const {
+    if (settings.headless) return settings.frameTime;
+    const int rate = targetFrameRate > 0 ? targetFrameRate : settings.defaultFrameRate;
+    return rate > 0 ? 1.0f / static_cast<float>(rate) : 0.0f;
 }
 
 }  // namespace engine

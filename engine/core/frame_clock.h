@@ -49,6 +49,9 @@ public:
     // none when it may begin at once. `targetFrameRate` is the game's (Time::TargetFrameRate, 0 or
     // less for none). A frame that ran late does not make the next ones hurry to catch up.
     std::optional<Steady::time_point> NextFrameStart(Steady::time_point now, int targetFrameRate);
+    // Seconds from one frame's start to the next when frames keep to time, paced or not: the frame time
+    // headless, else the target rate's period (the default rate before the game sets one); 0 for none.
+    float Period(int targetFrameRate) const;
 
 private:
     FrameClockSettings settings;

@@ -6,6 +6,7 @@ twofold_engine_library(core
     ${CMAKE_CURRENT_LIST_DIR}/component.cpp
     ${CMAKE_CURRENT_LIST_DIR}/engine.cpp
     ${CMAKE_CURRENT_LIST_DIR}/frame_clock.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/frame_time_log.cpp
     ${CMAKE_CURRENT_LIST_DIR}/game_object.cpp
     ${CMAKE_CURRENT_LIST_DIR}/key_value_store.cpp
     ${CMAKE_CURRENT_LIST_DIR}/log.cpp

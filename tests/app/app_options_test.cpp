@@ -38,7 +38,9 @@ TEST(AppOptions, ReadsEveryOption) {
                         "s.json",
                         "--deep-link",
                         "twofold://open?access_token=t",
-                        "--autoplay"},
+                        "--autoplay",
+                        "--frame-times",
+                        "times.txt"},
                        o));
     EXPECT_TRUE(o.headless);
     EXPECT_TRUE(o.unpaced);
@@ -55,6 +57,7 @@ TEST(AppOptions, ReadsEveryOption) {
     EXPECT_EQ(o.settingsFile, "s.json");
     EXPECT_EQ(o.deepLink, "twofold://open?access_token=t");
     EXPECT_TRUE(o.autoplay);
+    EXPECT_EQ(o.frameTimesFile, "times.txt");
 }
 
 TEST(AppOptions, WithoutDtWindowedFramesAreMeasured) {

@@ -118,6 +118,40 @@ TEST(GameApp, AnOffscreenRunWithAFixedFrameTimeReplaysTheSameGameForTheSameSeed)
     EXPECT_TRUE(pictures[0] == pictures[1]) << "the same seed and frame time gave two different games";
 }
 
+TEST(GameApp, FrameTimesGoToTheirFileOneLineAFrameAndTheSummaryToTheLog) {
+    const fs::path dir = FreshFolder("frame-times");
+    AppOptions o = Headless(dir, 40);
+    o.frameTimesFile = (dir / "times.txt").string();
+    ASSERT_EQ(RunGame(o), ExitCode::Ok);
+    std::istringstream lines(ReadFile(dir / "times.txt"));
+    int count = 0;
+    for (std::string line; std::getline(lines, line);) {
+        ++count;
+        std::istringstream fields(line);
+        long long number = 0;
+        double interval = -1, work = -1, lateStart = -1;
+        ASSERT_TRUE(fields >> number >> interval >> work >> lateStart) << line;
+        EXPECT_EQ(number, count);
+        EXPECT_GE(interval, 0);
+        EXPECT_GE(work, 0);
+        EXPECT_EQ(lateStart, 0) << "unpaced frames are never due later than they begin";
+    }
+    EXPECT_EQ(count, 40);
+    EXPECT_NE(ReadFile(dir / "twofold.log").find("Frame times: "), std::string::npos);
+    fs::remove_all(dir);
+}
+
+TEST(GameApp, AFrameTimesFileThatCannotBeMadeIsLoggedAndTheGameStillRuns) {
+    const fs::path dir = FreshFolder("frame-times-bad");
+    AppOptions o = Headless(dir, 5);
+    o.frameTimesFile = (dir / "no-such-folder" / "times.txt").string();
+    ASSERT_EQ(RunGame(o), ExitCode::Ok);
+    const std::string log = ReadFile(dir / "twofold.log");
+    EXPECT_NE(log.find("Frame times: cannot write"), std::string::npos) << log;
+    EXPECT_NE(log.find("quits after 5 frames"), std::string::npos) << log;
+    fs::remove_all(dir);
+}
+
 TEST(GameApp, SceneOptionStartsThereAfterTheStartUpManagers) {
     const fs::path dir = FreshFolder("scene");
     AppOptions o = Headless(dir, 30);
