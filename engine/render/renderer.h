@@ -80,6 +80,8 @@ public:
     // How long the frame just drawn kept the game busy, from its input to the end of Render (no swap,
     // no pacing): what the adaptive resolution steers by.
     void NoteFrameSeconds(double busySeconds);
+    // Waits until the driver has drawn every frame sent (before the window shows the last one).
+    void FinishFrames();
     // Draws the scene at `scale` of each side from the next frame on, within the settings' lowest and
     // highest, whatever frames cost (tests).
     void HoldSceneScale(float scale);

@@ -1,6 +1,7 @@
 # The desktop window (or offscreen surface) with its GL context, input events and app lifecycle.
 twofold_engine_library(window
   SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/frame_presenter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl_input.cpp
     ${CMAKE_CURRENT_LIST_DIR}/window.cpp
     ${CMAKE_CURRENT_LIST_DIR}/window_module.cpp

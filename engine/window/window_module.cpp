@@ -123,6 +123,7 @@ bool WindowModule::Open(const WindowSettings& s, std::string& error) {
         });
     }
     PointerInput::SetScreenSize(DrawableSize());
+    presenter.emplace(!offscreen);
     current = this;
     Log::Info("Window {}x{} ({} pixels {}x{}), {} on '{}'; {}", settings.width, settings.height,
               offscreen ? "offscreen" : "on screen", static_cast<int>(DrawableSize().x), static_cast<int>(DrawableSize().y),
@@ -235,10 +236,14 @@ void WindowModule::Handle(const SDL_Event& e) {
 }
 
 void WindowModule::Render() {
-    if (!window || !renderer) return;
-    renderer->Render(DrawableSize());
-    renderer->NoteFrameSeconds(std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count());
-    SDL_GL_SwapWindow(window);
+    if (!window || !renderer || !presenter) return;
+    const FramePresenter::Steady::duration swapping = presenter->Frame({
+        [this] { renderer->FinishFrames(); },
+        [this] { SDL_GL_SwapWindow(window); },
+        [this] { renderer->Render(DrawableSize()); },
+        [] { return FramePresenter::Steady::now(); },
+    });
+    renderer->NoteFrameSeconds(std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart - swapping).count());
 }
 
 void WindowModule::Shutdown() {

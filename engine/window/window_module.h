@@ -3,6 +3,7 @@
 // Private to engine/window.
 #include "engine/core/engine.h"
 #include "engine/render/renderer.h"
+#include "engine/window/frame_presenter.h"
 #include "engine/window/sdl_input.h"
 #include "engine/window/window.h"
 
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace engine::window {
@@ -50,6 +52,7 @@ private:
     FingerIds fingers;
     std::string description;
     std::chrono::steady_clock::time_point frameStart{};  // when this frame's input was read
+    std::optional<FramePresenter> presenter;             // from Open on
 };
 
 }  // namespace engine::window

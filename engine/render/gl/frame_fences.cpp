@@ -21,6 +21,11 @@ void FrameFences::Place() {
     if (const Fence f = driver.place()) fences.push_back(f);
 }
 
+void FrameFences::FinishAll() {
+    if (!fences.empty()) driver.wait(fences.back());
+    Clear();
+}
+
 void FrameFences::Clear() {
     for (const Fence f : fences) driver.release(f);
     fences.clear();

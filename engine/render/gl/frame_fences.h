@@ -35,6 +35,9 @@ public:
     void MakeRoom();
     // After a frame's commands.
     void Place();
+    // Waits until every frame sent is drawn: for the newest fence only, since the driver finishes frames in
+    // the order they were sent; then frees them all.
+    void FinishAll();
     // Forgets every fence without waiting (the context is going away).
     void Clear();
     size_t Pending() const { return fences.size(); }

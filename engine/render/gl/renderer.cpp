@@ -286,6 +286,8 @@ void Renderer::Impl::ReleaseCompilerCode() const {
         Log::Info("Renderer: released the code of {} ({:.1f} MB mapped)", settings.driverCompilerLibrary, bytes / 1048576.0);
 }
 
+void Renderer::FinishFrames() { impl->fences.FinishAll(); }
+
 void Renderer::NoteFrameSeconds(double busySeconds) {
     // A frame that also warmed the driver up says nothing about what a frame of play costs.
     if (std::exchange(impl->primedFrame, false)) return;

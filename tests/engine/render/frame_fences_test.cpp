@@ -108,3 +108,17 @@ TEST(FrameFences, AFenceTheDriverCouldNotPlaceIsNotWaitedFor) {
     fences.MakeRoom();
     EXPECT_TRUE(Recorder::events.empty());
 }
+
+TEST(FrameFences, FinishingWaitsForTheNewestFrameOnlyAndFreesEveryFence) {
+    Recorder::Reset();
+    FrameFences fences(Recorder::Driver());
+    fences.SetLimit(3);
+    WaitedFor(fences, 3);
+    Recorder::events.clear();
+    fences.FinishAll();
+    EXPECT_EQ(Recorder::events, (std::vector<std::string>{"wait 3", "free 1", "free 2", "free 3"}));
+    EXPECT_EQ(fences.Pending(), 0u);
+    Recorder::events.clear();
+    fences.FinishAll();
+    EXPECT_TRUE(Recorder::events.empty()) << "nothing sent, nothing to wait for";
+}
