@@ -34,6 +34,7 @@ std::shared_ptr<Mesh> Mesh::Box(const Vec3& size, float bevelRadius, int bevelSe
     // the radius.
     const Vec3 inner = half - Vec3(radius);
     const Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const Vec3 span = glm::max(half, Vec3(1e-6f)) * 2.0f;
 
     auto add = [&](const Vec3& core, const Vec3& normal) {
         // The uv across the face the normal leans to most, of the point where the ray from the core
@@ -42,7 +43,6 @@ std::shared_ptr<Mesh> Mesh::Box(const Vec3& size, float bevelRadius, int bevelSe
         const int axis = reach.x >= reach.y && reach.x >= reach.z ? 0 : (reach.y >= reach.z ? 1 : 2);
         const float sign = normal[axis] < 0 ? -1.0f : 1.0f;
         const Vec3 onFace = core + normal * (radius / reach[axis]);
-        const Vec3 span = glm::max(half, Vec3(1e-6f)) * 2.0f;
         Vec2 uv;
         if (axis == 0)
             uv = {sign * onFace.z / span.z + 0.5f, onFace.y / span.y + 0.5f};
@@ -112,13 +112,11 @@ std::shared_ptr<Mesh> Mesh::Box(const Vec3& size, float bevelRadius, int bevelSe
             for (const float sz : {-1.0f, 1.0f}) {
                 const Vec3 core(sx * inner.x, sy * inner.y, sz * inner.z);
                 const auto first = static_cast<uint32_t>(mesh->vertices.size());
-                std::vector<uint32_t> rowStart;  // point (i, j), j <= steps - i, is first + rowStart[i] + j
-                for (int i = 0; i <= steps; ++i) {
-                    rowStart.push_back(static_cast<uint32_t>(mesh->vertices.size()) - first);
+                for (int i = 0; i <= steps; ++i)
                     for (int j = 0; i + j <= steps; ++j)
                         add(core, glm::normalize(Vec3(sx * lean(i), sy * lean(j), sz * lean(steps - i - j))));
-                }
-                auto at = [&](int i, int j) { return first + rowStart[i] + static_cast<uint32_t>(j); };
+                // Point (i, j), j <= steps - i: row i follows rows 0 to i - 1 of steps + 1, steps, ... points.
+                auto at = [&](int i, int j) { return first + static_cast<uint32_t>(i * (steps + 1) - i * (i - 1) / 2 + j); };
                 const Vec3 out(sx, sy, sz);
                 for (int i = 0; i < steps; ++i)
                     for (int j = 0; i + j < steps; ++j) {
